@@ -1,0 +1,38 @@
+#pragma once
+
+#include "framework/Control3D.h"
+
+#include <QMatrix4x4>
+
+// Perspective camera. Unturned it looks along +Z of the scene, whose +Y points down
+// the screen and +X to the right.
+class TCamera : public TControl3D {
+public:
+    using TControl3D::TControl3D;
+
+    float FieldOfView() const { return fieldOfView_; }  // vertical, degrees
+    void SetFieldOfView(float degrees) { fieldOfView_ = degrees; Changed(); }
+    float NearPlane() const { return near_; }
+    float FarPlane() const { return far_; }
+    void SetPlanes(float nearPlane, float farPlane) { near_ = nearPlane; far_ = farPlane; Changed(); }
+
+    // Scene to OpenGL eye space: the inverse of the camera's placement, then a half
+    // turn about X, since eye space has +Y up and looks along -Z. A turn, not a
+    // mirror, so text stays readable.
+    QMatrix4x4 ViewMatrix() const {
+        QMatrix4x4 flip;
+        flip.scale(1, -1, -1);
+        return flip * AbsoluteMatrix().inverted();
+    }
+    QMatrix4x4 ProjectionMatrix(float aspect) const {
+        QMatrix4x4 projection;
+        projection.perspective(fieldOfView_, aspect, near_, far_);
+        return projection;
+    }
+    QVector3D AbsolutePosition() const { return AbsoluteMatrix().map(QVector3D()); }
+
+private:
+    float fieldOfView_ = 45;
+    float near_ = 1;
+    float far_ = 1000;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "framework/Events.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+
+// The 2D controls of a window. Panels and buttons take mouse input; labels and layouts
+// let it through to whatever lies beneath them.
+
+class TLayout : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLayout(QWidget* parent = nullptr);
+};
+
+class TPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPanel(QWidget* parent = nullptr);
+    TMouseEvent OnMouseUp;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// Text that wraps within its box, left-aligned and vertically centred.
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+};
+
+class TButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TButton(QWidget* parent = nullptr);
+};
+
+// Holds a value within [Min, Max]. Setting the value from code raises no OnChange;
+// only the user moving the bar does.
+class TScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit TScrollBar(QWidget* parent = nullptr);
+    float Value() const { return float(value()); }
+    void SetValue(float value);
+    TNotifyEvent OnChange;
+};
+
+// A repeating timer; switching it on restarts the interval.
+class TTimer : public QTimer {
+    Q_OBJECT
+public:
+    explicit TTimer(QObject* parent = nullptr);
+    bool Enabled() const { return isActive(); }
+    void SetEnabled(bool enabled);
+};

@@ -1,0 +1,3 @@
+#include "framework/LightMaterialSource.h"
+
+TLightMaterialSource::TLightMaterialSource(TFmxObject* owner) : TFmxObject(owner) {}

@@ -1,0 +1,181 @@
+#include "framework/SceneRenderer.h"
+
+#include "framework/Camera.h"
+#include "framework/Light.h"
+#include "framework/LightMaterialSource.h"
+#include "framework/Text3D.h"
+
+namespace {
+const char* const vertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 model;
+uniform mat4 viewProjection;
+uniform mat3 normalMatrix;
+out vec3 worldPosition;
+out vec3 worldNormal;
+void main() {
+    vec4 world = model * vec4(position, 1.0);
+    worldPosition = world.xyz;
+    worldNormal = normalMatrix * normal;
+    gl_Position = viewProjection * world;
+}
+)";
+
+const char* const fragmentShader = R"(#version 330 core
+in vec3 worldPosition;
+in vec3 worldNormal;
+uniform vec3 lightDirection;
+uniform vec3 lightColor;
+uniform vec3 cameraPosition;
+uniform vec3 ambient;
+uniform vec3 diffuse;
+uniform vec3 specular;
+uniform vec3 emissive;
+uniform float shininess;
+uniform float globalAmbient;
+out vec4 fragment;
+void main() {
+    vec3 n = normalize(worldNormal);
+    vec3 toLight = -lightDirection;
+    float lambert = max(dot(n, toLight), 0.0);
+    float highlight = 0.0;
+    if (lambert > 0.0) {
+        vec3 toEye = normalize(cameraPosition - worldPosition);
+        highlight = pow(max(dot(reflect(-toLight, n), toEye), 0.0), shininess);
+    }
+    vec3 color = emissive + globalAmbient * ambient
+               + lightColor * (diffuse * lambert + specular * highlight);
+    fragment = vec4(clamp(color, 0.0, 1.0), 1.0);
+}
+)";
+
+QVector3D Rgb(const QColor& color) { return {float(color.redF()), float(color.greenF()), float(color.blueF())}; }
+
+// The light of the scene: the first light found, else a white one from the viewer.
+const TLight* FindLight(TFmxObject* object) {
+    if (auto* light = dynamic_cast<const TLight*>(object)) return light;
+    for (int i = 0; i < object->ChildrenCount(); ++i) {
+        if (const TLight* light = FindLight(object->Children(i))) return light;
+    }
+    return nullptr;
+}
+}  // namespace
+
+TSceneRenderer::~TSceneRenderer() = default;
+
+bool TSceneRenderer::Initialize() {
+    if (initialized_) return true;
+    initializeOpenGLFunctions();
+    program_ = std::make_unique<QOpenGLShaderProgram>();
+    if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, vertexShader) ||
+        !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentShader) ||
+        !program_->link()) {
+        program_.reset();
+        return false;
+    }
+    auto u = [this](const char* name) { return program_->uniformLocation(name); };
+    uniforms_ = {u("model"),   u("viewProjection"), u("normalMatrix"), u("lightDirection"),
+                 u("lightColor"), u("cameraPosition"), u("ambient"),   u("diffuse"),
+                 u("specular"), u("emissive"),       u("shininess"),   u("globalAmbient")};
+    defaultMaterial_ = std::make_unique<TLightMaterialSource>(nullptr);
+    initialized_ = true;
+    return true;
+}
+
+void TSceneRenderer::Release() {
+    meshes_.clear();  // the VAOs and buffers free their GL names here
+    program_.reset();
+    initialized_ = false;
+}
+
+TSceneRenderer::GpuMesh& TSceneRenderer::Upload(const std::shared_ptr<const TGlyphMesh>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end()) return it->second;
+    GpuMesh& gpu = meshes_[mesh.get()];
+    gpu.mesh = mesh;
+    gpu.vao = std::make_unique<QOpenGLVertexArrayObject>();
+    gpu.vao->create();
+    QOpenGLVertexArrayObject::Binder binder(gpu.vao.get());
+    gpu.vbo.create();
+    gpu.vbo.bind();
+    gpu.vbo.allocate(mesh->vertices.data(), int(mesh->vertices.size() * sizeof(TGlyphVertex)));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TGlyphVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(TGlyphVertex),
+                          reinterpret_cast<void*>(offsetof(TGlyphVertex, nx)));
+    gpu.vbo.release();
+    return gpu;
+}
+
+void TSceneRenderer::UseMaterial(const TLightMaterialSource* material) {
+    if (material == nullptr) material = defaultMaterial_.get();
+    if (material == currentMaterial_) return;
+    currentMaterial_ = material;
+    program_->setUniformValue(uniforms_.ambient, Rgb(material->Ambient()));
+    program_->setUniformValue(uniforms_.diffuse, Rgb(material->Diffuse()));
+    program_->setUniformValue(uniforms_.specular, Rgb(material->Specular()));
+    const QColor emissive = material->Emissive();
+    program_->setUniformValue(uniforms_.emissive, emissive.alpha() == 0 ? QVector3D() : Rgb(emissive));
+    program_->setUniformValue(uniforms_.shininess, material->Shininess());
+}
+
+void TSceneRenderer::Render(TFmxObject* root, const TCamera* camera, QSize pixelSize, float aspect,
+                            const QColor& background) {
+    glViewport(0, 0, pixelSize.width(), pixelSize.height());
+    glClearColor(float(background.redF()), float(background.greenF()), float(background.blueF()), 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!initialized_ || camera == nullptr || root == nullptr) return;
+
+    glEnable(GL_DEPTH_TEST);
+    // Every mesh is a closed solid wound counter-clockwise from outside.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+
+    program_->bind();
+    program_->setUniformValue(uniforms_.viewProjection,
+                              camera->ProjectionMatrix(aspect) * camera->ViewMatrix());
+    program_->setUniformValue(uniforms_.cameraPosition, camera->AbsolutePosition());
+    const TLight* light = FindLight(root);
+    program_->setUniformValue(uniforms_.lightDirection,
+                              light != nullptr ? light->Direction() : QVector3D(0, 0, 1));
+    program_->setUniformValue(uniforms_.lightColor,
+                              light != nullptr ? Rgb(light->Color()) : QVector3D(1, 1, 1));
+    program_->setUniformValue(uniforms_.globalAmbient, GlobalAmbient);
+    currentMaterial_ = nullptr;
+
+    DrawTree(root, QMatrix4x4());
+    program_->release();
+}
+
+void TSceneRenderer::DrawTree(TFmxObject* object, const QMatrix4x4& parentMatrix) {
+    QMatrix4x4 matrix = parentMatrix;
+    if (auto* control = dynamic_cast<TControl3D*>(object)) {
+        if (!control->Visible()) return;
+        matrix = parentMatrix * control->LocalMatrix();
+        if (auto* text = dynamic_cast<TText3D*>(control)) {
+            const std::shared_ptr<const TGlyphMesh> mesh = text->Mesh();
+            if (!mesh->vertices.empty()) {
+                const QMatrix4x4 model = matrix * text->MeshMatrix();
+                program_->setUniformValue(uniforms_.model, model);
+                program_->setUniformValue(uniforms_.normalMatrix, model.normalMatrix());
+                GpuMesh& gpu = Upload(mesh);
+                QOpenGLVertexArrayObject::Binder binder(gpu.vao.get());
+                const int ranges[3][2] = {
+                    {0, mesh->frontVertexCount},
+                    {mesh->frontVertexCount, mesh->backVertexCount},
+                    {mesh->frontVertexCount + mesh->backVertexCount, mesh->sideVertexCount}};
+                const TLightMaterialSource* materials[3] = {
+                    text->MaterialSource(), text->MaterialBackSource(), text->MaterialShaftSource()};
+                for (int face = 0; face < 3; ++face) {
+                    if (ranges[face][1] == 0) continue;
+                    UseMaterial(materials[face]);
+                    glDrawArrays(GL_TRIANGLES, ranges[face][0], ranges[face][1]);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < object->ChildrenCount(); ++i) DrawTree(object->Children(i), matrix);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "stage/QelStageData.h"
+
+#include <cstdint>
+
+class TDummy;
+class TText3D;
+class TViewport3D;
+
+// The stage model: the fixed table of 65 stages (13 look-alike pairs at 5 levels).
+class TQelStage {
+public:
+    // The pairs: row p gives the common and the odd character of every stage of pair p.
+    static constexpr int PairCount = 13;
+    static const char16_t MojiTable1[PairCount];
+    static const char16_t MojiTable2[PairCount];
+    static constexpr int LevelCount = 5;
+
+    // Builds the table and seeds the process-wide random generator from the clock.
+    TQelStage();
+    virtual ~TQelStage();
+
+    TQelStage(const TQelStage&) = delete;
+    TQelStage& operator=(const TQelStage&) = delete;
+
+    std::int32_t StageLen() const { return FStageLen; }
+    const TQelStageData& StageData(int stage) const { return FStageData.at(stage); }
+
+    // The grid on screen, owned by the viewport; null when there is none.
+    TDummy* Dum() const { return FDum; }
+    void SetDum(TDummy* dum) { FDum = dum; }
+
+private:
+    std::int32_t FStageLen = 0;
+    TQelStageDataArray FStageData;
+    TDummy* FDum = nullptr;
+    // The odd character of the grid now on screen; meaningful only while FDum is set.
+    TText3D* FATari = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "framework/Application.h"
+#include "framework/JapaneseFont.h"
+
+#include <QApplication>
+#include <QTest>
+
+// Like QTEST_MAIN, with the start-up the game itself does: OpenGL 3.3 for 3D widgets
+// and the default font's Japanese fallback.
+#define MOJI_TEST_MAIN(TestObject)                 \
+    int main(int argc, char* argv[]) {             \
+        Application::PrepareGraphics();            \
+        QApplication app(argc, argv);              \
+        JapaneseFont::InstallFallback();           \
+        TestObject test;                           \
+        return QTest::qExec(&test, argc, argv);    \
+    }

@@ -1,0 +1,52 @@
+#include "ui/Form1.h"
+
+#include "framework/Controls.h"
+#include "framework/Viewport3D.h"
+#include "stage/QelStage.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QIcon>
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1() : QWidget(nullptr), TFmxObject(nullptr) {
+    BuildLayout();
+    FormCreate(this);
+}
+
+TForm1::~TForm1() {
+    FormDestroy(this);
+    // The scene goes before the materials and camera it refers to.
+    delete Viewport3D1;
+    Viewport3D1 = nullptr;
+    DestroyComponents();
+}
+
+void TForm1::DescribeApplication() {
+    QApplication::setApplicationName(QStringLiteral("mojisagashi"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Moji Sagashi"));
+    QApplication::setApplicationVersion(QStringLiteral(MOJI_FILE_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mojisagashi-32.png")));
+}
+
+QString TForm1::ProductVersion() { return QStringLiteral(MOJI_PRODUCT_VERSION); }
+
+QString TForm1::DrawnTexts() {
+    QString texts;
+    for (int pair = 0; pair < TQelStage::PairCount; ++pair) {
+        texts += QChar(TQelStage::MojiTable1[pair]);
+        texts += QChar(TQelStage::MojiTable2[pair]);
+    }
+    texts += QStringLiteral("Ｓｔａｒｔ！Ｇｉｖｅ　Ｕｐ！一文字だけ違う文字をクリックします。正解！秒"
+                            "ESCキーでメニューを表示します");
+    return texts;
+}
+
+void TForm1::FormCreate(QObject*) {
+    QelStage = std::make_unique<TQelStage>();
+    ScrollBar1->setMaximum(QelStage->StageLen() - 1);
+    GameIsGoing = false;
+}
+
+void TForm1::FormDestroy(QObject*) { QelStage.reset(); }

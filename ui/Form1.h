@@ -1,0 +1,78 @@
+#pragma once
+
+#include "framework/FmxObject.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class TButton;
+class TCamera;
+class TLabel;
+class TLayout;
+class TLight;
+class TLightMaterialSource;
+class TPanel;
+class TQelStage;
+class TScrollBar;
+class TStyleBook;
+class TTimer;
+class TViewport3D;
+
+// The game's one window: a black 3D viewport with the grid of characters, and a narrow
+// panel on the right with the stage selector, Start and the counters.
+class TForm1 : public QWidget, public TFmxObject {
+    Q_OBJECT
+
+public:
+    TForm1();
+    ~TForm1() override;
+
+    // Names the application, its versions and its icon.
+    static void DescribeApplication();
+    // The product version; the file version is the application's version.
+    static QString ProductVersion();
+    // Every text the window can draw, for the start-up font check.
+    static QString DrawnTexts();
+
+    // Components, in creation order.
+    TStyleBook* StyleBook1 = nullptr;
+    TLayout* ToolbarHolder = nullptr;
+    TViewport3D* Viewport3D1 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TButton* B_Start = nullptr;
+    TScrollBar* ScrollBar1 = nullptr;
+    TCamera* Camera1 = nullptr;
+    TLight* Light1 = nullptr;
+    TLightMaterialSource* LightMS1 = nullptr;
+    TLightMaterialSource* LightMS2 = nullptr;
+    TLabel* L_Stage = nullptr;
+    TLabel* L_Attention = nullptr;
+    TLabel* Label2 = nullptr;
+    TButton* B_Next = nullptr;
+    TPanel* Panel2 = nullptr;
+    TButton* B_Previous = nullptr;
+    TTimer* Timer1 = nullptr;
+    TLabel* L_Timer = nullptr;
+
+    TQelStage* Stage() const { return QelStage.get(); }
+    bool IsGameGoing() const { return GameIsGoing; }
+    std::int32_t TimerCount() const { return timercount; }
+
+private:
+    void BuildLayout();
+    void FormCreate(QObject* Sender);
+    void FormDestroy(QObject* Sender);
+
+    QPointF FGestureOrigin;
+    bool FGestureInProgress = false;
+    std::unique_ptr<TQelStage> QelStage;
+    bool GameIsGoing = false;
+    std::int32_t timercount = 0;
+};
+
+// The one main window, through which the stage model reaches its materials and the
+// click handler.
+extern TForm1* Form1;

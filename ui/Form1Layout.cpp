@@ -1,0 +1,119 @@
+// The window's layout, built in one place: every component with its place, size,
+// texts and settings. The handlers live in the other Form1 files.
+#include "ui/Form1.h"
+
+#include "framework/Camera.h"
+#include "framework/Controls.h"
+#include "framework/Light.h"
+#include "framework/LightMaterialSource.h"
+#include "framework/StyleBook.h"
+#include "framework/Viewport3D.h"
+
+#include <QBoxLayout>
+
+namespace {
+constexpr int ClientWidth = 593;
+constexpr int ClientHeight = 529;
+constexpr int PanelWidth = 169;
+constexpr int ToolbarHeight = 75;
+
+template <class Control>
+Control* Place(Control* control, const char* name, int x, int y, int width, int height) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+void SetMaterial(TLightMaterialSource* material, const QColor& color) {
+    material->SetDiffuse(color);
+    material->SetAmbient(color);
+    material->SetSpecular(QColor(0x60, 0x60, 0x60));
+    material->SetEmissive(Qt::transparent);
+    material->SetShininess(30);
+}
+}  // namespace
+
+void TForm1::BuildLayout() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("BlankForm"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    resize(ClientWidth, ClientHeight);
+
+    StyleBook1 = new TStyleBook(this);
+
+    // Docking: the hidden toolbar holder takes no room, the panel runs the full height
+    // along the right edge, and the viewport fills the rest.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+
+    ToolbarHolder = new TLayout(this);
+    ToolbarHolder->setObjectName(QStringLiteral("ToolbarHolder"));
+    ToolbarHolder->setFixedHeight(ToolbarHeight);
+    ToolbarHolder->setVisible(false);
+    column->addWidget(ToolbarHolder);
+
+    Viewport3D1 = new TViewport3D(this);
+    Viewport3D1->setObjectName(QStringLiteral("Viewport3D1"));
+    Viewport3D1->SetColor(Qt::black);
+    row->addWidget(Viewport3D1, 1);
+
+    Panel1 = new TPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedWidth(PanelWidth);
+    row->addWidget(Panel1);
+
+    B_Start = Place(new TButton(Panel1), "B_Start", 8, 16, 153, 49);
+    B_Start->setText(QStringLiteral("Ｓｔａｒｔ！"));
+
+    ScrollBar1 = Place(new TScrollBar(Panel1), "ScrollBar1", 8, 184, 153, 18);
+    ScrollBar1->setVisible(false);
+    ScrollBar1->setMinimum(0);
+    ScrollBar1->SetValue(0);
+
+    Camera1 = new TCamera(this);
+    Camera1->SetParent(Viewport3D1);
+    Camera1->Position.SetPoint({0, 0, -16});
+    Camera1->SetFieldOfView(45);
+    Camera1->SetPlanes(1, 1000);
+    Viewport3D1->SetCamera(Camera1);
+
+    Light1 = new TLight(this);
+    Light1->SetParent(Viewport3D1);
+    Light1->SetColor(Qt::white);
+    Light1->SetDirection({0.623f, 0.546f, 0.560f});
+
+    LightMS1 = new TLightMaterialSource(this);
+    SetMaterial(LightMS1, QColor(0xAA, 0xAA, 0xAA));
+    LightMS2 = new TLightMaterialSource(this);
+    SetMaterial(LightMS2, QColor(0xAA, 0x00, 0x00));
+
+    L_Stage = Place(new TLabel(Panel1), "L_Stage", 8, 72, 153, 33);
+    L_Stage->setText(QStringLiteral("Stage1"));
+    L_Stage->setStyleSheet(QStringLiteral("font-size: 20px;"));
+
+    Panel2 = new TPanel(Panel1);  // created here so that its labels can hang in it
+    L_Attention = Place(new TLabel(Panel2), "L_Attention", 0, 32, 153, 73);
+    Label2 = Place(new TLabel(Panel2), "Label2", 0, 136, 153, 41);
+    Label2->setText(QStringLiteral("ESCキーでメニューを表示します"));
+
+    B_Next = Place(new TButton(Panel1), "B_Next", 88, 112, 72, 41);
+    B_Next->setText(QStringLiteral("Next"));
+
+    Place(Panel2, "Panel2", 8, 208, 153, 201);
+
+    B_Previous = Place(new TButton(Panel1), "B_Previous", 8, 112, 73, 41);
+    B_Previous->setText(QStringLiteral("Previous"));
+
+    Timer1 = new TTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer1->SetEnabled(false);
+
+    L_Timer = Place(new TLabel(Panel1), "L_Timer", 9, 160, 120, 25);
+
+    StyleBook1->ApplyTo(this);
+}
