@@ -1,13 +1,13 @@
 #include "framework/GlyphMesh.h"
 
+#include <GL/glu.h>
+
 #include <QHash>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QtDebug>
-
-#include <GL/glu.h>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -124,14 +124,92 @@ double SignedArea2(const TContour& contour) {
     return sum;
 }
 
+// A corner of a face triangle in the final, normalized frame.
+struct TCorner {
+    float x, y;
+    bool operator==(const TCorner&) const = default;
+};
+using TTriangle = std::array<TCorner, 3>;
+
+// Twice the signed area of a triangle, positive when it turns counter-clockwise about +z.
+// Computed on the float corners a renderer will see; products and differences of floats
+// are exact in double, so the sign is trustworthy.
+double Turn(const TTriangle& t) {
+    return (double(t[1].x) - t[0].x) * (double(t[2].y) - t[0].y) -
+           (double(t[1].y) - t[0].y) * (double(t[2].x) - t[0].x);
+}
+
+// GLU's sweep emits triangles with all three corners on one line where stroke edges line
+// up (the two sides of a stroke joint at the same x, say). They cover nothing, but leaving
+// them out would leave their middle corner sitting on the long edge of the triangle next
+// door: a T-junction, where the face no longer shares corners with the side walls and a
+// renderer can show pinhole cracks. So the neighbour across the long edge is split at the
+// middle corner instead. Returns false if that neighbour is not there (yet).
+bool AbsorbFlatTriangle(const TTriangle& flat, std::vector<TTriangle>& solid) {
+    int middle = -1;
+    for (int k = 0; k < 3; ++k) {
+        const TCorner& m = flat[size_t(k)];
+        const TCorner& p = flat[size_t(k + 1) % 3];
+        const TCorner& q = flat[size_t(k + 2) % 3];
+        if ((double(p.x) - m.x) * (double(q.x) - m.x) + (double(p.y) - m.y) * (double(q.y) - m.y) <
+            0) {
+            middle = k;
+        }
+    }
+    // Without a corner strictly between the other two, two corners coincide and the
+    // triangle joins nothing that its neighbours do not already join.
+    if (middle < 0) return true;
+    const TCorner m = flat[size_t(middle)];
+    const TCorner p = flat[size_t(middle + 1) % 3];
+    const TCorner q = flat[size_t(middle + 2) % 3];
+    for (TTriangle& t : solid) {
+        for (size_t k = 0; k < 3; ++k) {
+            const TCorner u = t[k], v = t[(k + 1) % 3], r = t[(k + 2) % 3];
+            if (!((u == p && v == q) || (u == q && v == p))) continue;
+            const TTriangle first{u, m, r}, second{m, v, r};
+            if (Turn(first) >= 0 || Turn(second) >= 0) return false;
+            t = first;
+            solid.push_back(second);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The face triangles, all turned clockwise about +z (counter-clockwise seen from the
+// front, which faces -z), with the flat ones folded into their neighbours.
+std::vector<TTriangle> FrontTriangles(std::vector<TTriangle> triangles) {
+    std::vector<TTriangle> solid, flat;
+    solid.reserve(triangles.size());
+    for (TTriangle& t : triangles) {
+        const double turn = Turn(t);
+        if (turn == 0) {
+            flat.push_back(t);
+            continue;
+        }
+        if (turn > 0) std::swap(t[1], t[2]);
+        solid.push_back(t);
+    }
+    // A run of flat triangles along one line resolves from the end that touches a solid
+    // triangle, so go round until nothing changes.
+    for (bool progress = true; progress && !flat.empty();) {
+        progress = false;
+        for (auto it = flat.begin(); it != flat.end();) {
+            if (AbsorbFlatTriangle(*it, solid)) {
+                it = flat.erase(it);
+                progress = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return solid;
+}
+
 QFont OutlineFont(const QFont& font) {
     QFont outlineFont(font);
     outlineFont.setPixelSize(kOutlinePixelSize);
     return outlineFont;
-}
-
-TGlyphVertex Vertex(float x, float y, float z, float nx, float ny, float nz) {
-    return TGlyphVertex{x, y, z, nx, ny, nz};
 }
 
 }  // namespace
@@ -207,32 +285,27 @@ TGlyphMesh BuildGlyphMesh(const QFont& font, const QString& text) {
                  reinterpret_cast<const char*>(gluErrorString(error)));
     }
 
+    std::vector<TTriangle> triangles(faces.corners.size() / 3);
+    for (size_t i = 0; i < triangles.size() * 3; ++i) {
+        triangles[i / 3][i % 3] =
+            TCorner{normalX(faces.corners[i].xyz[0]), normalY(faces.corners[i].xyz[1])};
+    }
+    triangles = FrontTriangles(std::move(triangles));
+
     size_t sideEdges = 0;
     for (const TContour& rim : rims) sideEdges += rim.size();
-    const size_t triangles = faces.corners.size() / 3;
-    mesh.vertices.reserve(2 * 3 * triangles + 6 * sideEdges);
+    mesh.vertices.reserve(2 * 3 * triangles.size() + 6 * sideEdges);
 
-    // Front and back. Each triangle's turn is checked on the final float coordinates, the
-    // ones a renderer culls by, and fixed there; a triangle whose corners collapse onto
-    // a line at float precision covers nothing and is left out.
+    // The front at z = -0.5; the back is the front pushed to z = +0.5 and turned over.
+    for (const TTriangle& t : triangles) {
+        for (const TCorner& c : t) mesh.vertices.push_back(TGlyphVertex{c.x, c.y, -0.5f, 0, 0, -1});
+    }
     std::vector<TGlyphVertex> back;
-    back.reserve(3 * triangles);
-    for (size_t t = 0; t < triangles; ++t) {
-        float x[3], y[3];
-        for (int k = 0; k < 3; ++k) {
-            x[k] = normalX(faces.corners[3 * t + size_t(k)].xyz[0]);
-            y[k] = normalY(faces.corners[3 * t + size_t(k)].xyz[1]);
+    back.reserve(3 * triangles.size());
+    for (const TTriangle& t : triangles) {
+        for (int k = 2; k >= 0; --k) {
+            back.push_back(TGlyphVertex{t[size_t(k)].x, t[size_t(k)].y, 0.5f, 0, 0, 1});
         }
-        const double turn = (double(x[1]) - x[0]) * (double(y[2]) - y[0]) -
-                            (double(y[1]) - y[0]) * (double(x[2]) - x[0]);
-        if (turn == 0) continue;
-        // The front faces -z, so seen from there the turn about +z must be negative.
-        if (turn > 0) {
-            std::swap(x[1], x[2]);
-            std::swap(y[1], y[2]);
-        }
-        for (int k = 0; k < 3; ++k) mesh.vertices.push_back(Vertex(x[k], y[k], -0.5f, 0, 0, -1));
-        for (int k = 2; k >= 0; --k) back.push_back(Vertex(x[k], y[k], 0.5f, 0, 0, 1));
     }
     mesh.frontVertexCount = int(mesh.vertices.size());
     mesh.backVertexCount = int(back.size());
@@ -251,15 +324,14 @@ TGlyphMesh BuildGlyphMesh(const QFont& font, const QString& text) {
             if (length == 0) continue;
             const float nx = float(ey / length), ny = float(-ex / length);
             // (a, b, c) and (a, c, d) both turn about (ey, -ex, 0), i.e. outward.
-            const TGlyphVertex a = Vertex(x0, y0, -0.5f, nx, ny, 0);
-            const TGlyphVertex b = Vertex(x1, y1, -0.5f, nx, ny, 0);
-            const TGlyphVertex c = Vertex(x1, y1, 0.5f, nx, ny, 0);
-            const TGlyphVertex d = Vertex(x0, y0, 0.5f, nx, ny, 0);
+            const TGlyphVertex a{x0, y0, -0.5f, nx, ny, 0};
+            const TGlyphVertex b{x1, y1, -0.5f, nx, ny, 0};
+            const TGlyphVertex c{x1, y1, 0.5f, nx, ny, 0};
+            const TGlyphVertex d{x0, y0, 0.5f, nx, ny, 0};
             mesh.vertices.insert(mesh.vertices.end(), {a, b, c, a, c, d});
         }
     }
-    mesh.sideVertexCount =
-        int(mesh.vertices.size()) - mesh.frontVertexCount - mesh.backVertexCount;
+    mesh.sideVertexCount = int(mesh.vertices.size()) - mesh.frontVertexCount - mesh.backVertexCount;
     mesh.inkBox = QRectF(left, top, width, height);
     return mesh;
 }
@@ -273,8 +345,8 @@ std::shared_ptr<const TGlyphMesh> SharedGlyphMesh(const QFont& font, const QStri
     // The key names every family because fallbacks change the glyphs that arrive, and
     // QFont::key() names the first family only.
     const QFont outlineFont = OutlineFont(font);
-    const QString key = outlineFont.families().join(QChar(0x1e)) + QChar(0x1f) +
-                        outlineFont.key() + QChar(0x1f) + text;
+    const QString key = outlineFont.families().join(QChar(0x1e)) + QChar(0x1f) + outlineFont.key() +
+                        QChar(0x1f) + text;
     std::shared_ptr<const TGlyphMesh>& slot = cache[key];
     if (!slot) slot = std::make_shared<const TGlyphMesh>(BuildGlyphMesh(font, text));
     return slot;

@@ -1,0 +1,125 @@
+// Picking: which character the pointer's ray meets first.
+#include "TestMain.h"
+
+#include "framework/Camera.h"
+#include "framework/Picking.h"
+#include "framework/Text3D.h"
+
+#include <memory>
+
+namespace {
+// A ray straight along +Z from the camera's plane through (x, y).
+TRay Straight(float x, float y) { return {{x, y, -16}, {0, 0, 1}}; }
+
+TText3D* Character(TFmxObject* parent, QVector3D at, float size = 2, float depth = 0.1f) {
+    auto* text = new TText3D(parent);
+    text->SetParent(parent);
+    text->SetText(QStringLiteral("同"));
+    text->Position.SetPoint(at);
+    text->SetWidth(size);
+    text->SetHeight(size);
+    text->SetDepth(depth);
+    return text;
+}
+}  // namespace
+
+class TestPicking : public QObject {
+    Q_OBJECT
+
+private slots:
+    void turnedBox_data() {
+        QTest::addColumn<float>("turnZ");
+        QTest::addColumn<float>("turnX");
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<bool>("hit");
+        QTest::newRow("centre") << 0.f << 0.f << QPointF(0, 0) << true;
+        QTest::newRow("inside a corner") << 0.f << 0.f << QPointF(0.95, 0.95) << true;
+        QTest::newRow("just outside") << 0.f << 0.f << QPointF(1.05, 0) << false;
+        // Turned 45 degrees about Z the box is a diamond: its corner reaches 1.41 on X,
+        // while the old corner at (0.95, 0.95) is now outside.
+        QTest::newRow("diamond tip") << 45.f << 0.f << QPointF(1.35, 0) << true;
+        QTest::newRow("diamond misses old corner") << 45.f << 0.f << QPointF(0.95, 0.95) << false;
+        // Turned 80 degrees about X the thin box shows only a narrow band in Y...
+        QTest::newRow("edge-on band") << 0.f << 80.f << QPointF(0, 0.15) << true;
+        QTest::newRow("edge-on outside band") << 0.f << 80.f << QPointF(0, 0.5) << false;
+        // ...but a box turned edge-on is still hit: anywhere in its box, not on strokes.
+        QTest::newRow("edge-on wide in X") << 0.f << 80.f << QPointF(0.9, 0) << true;
+    }
+
+    void turnedBox() {
+        QFETCH(float, turnZ);
+        QFETCH(float, turnX);
+        QFETCH(QPointF, point);
+        QFETCH(bool, hit);
+        TDummy root(nullptr);
+        TText3D* text = Character(&root, {});
+        text->RotationAngle.SetZ(turnZ);
+        text->RotationAngle.SetX(turnX);
+        const TRay ray = Straight(float(point.x()), float(point.y()));
+        QCOMPARE(Picking::PickNearest(&root, ray) == text, hit);
+        QCOMPARE(Picking::HitDistance(*text, ray) >= 0, hit);
+    }
+
+    void nearestOfOverlappingBoxesWins_data() {
+        QTest::addColumn<bool>("nearFirst");
+        QTest::newRow("near one first in the tree") << true;
+        QTest::newRow("near one last in the tree") << false;
+    }
+
+    void nearestOfOverlappingBoxesWins() {
+        QFETCH(bool, nearFirst);
+        TDummy root(nullptr);
+        TText3D* nearBox = nullptr;
+        TText3D* farBox = nullptr;
+        if (nearFirst) nearBox = Character(&root, {0.5f, 0, -1});
+        farBox = Character(&root, {0, 0, 0});
+        if (!nearFirst) nearBox = Character(&root, {0.5f, 0, -1});
+        QCOMPARE(Picking::PickNearest(&root, Straight(0.2f, 0)), nearBox);
+        QCOMPARE(Picking::PickNearest(&root, Straight(-0.8f, 0)), farBox);
+        QCOMPARE(Picking::PickNearest(&root, Straight(3, 0)), nullptr);
+    }
+
+    void dummiesAreNeverHit() {
+        TDummy root(nullptr);
+        auto* cell = new TDummy(&root);
+        cell->SetParent(&root);
+        cell->SetWidth(100);
+        cell->SetHeight(100);
+        cell->SetDepth(100);
+        cell->Position.SetPoint({3, -2, 0});
+        QCOMPARE(Picking::PickNearest(&root, Straight(0, 0)), nullptr);
+        // The cell's placement carries its character.
+        TText3D* text = Character(cell, {});
+        QCOMPARE(Picking::PickNearest(&root, Straight(3, -2)), text);
+        QCOMPARE(Picking::PickNearest(&root, Straight(0, 0)), nullptr);
+        text->SetVisible(false);
+        QCOMPARE(Picking::PickNearest(&root, Straight(3, -2)), nullptr);
+    }
+
+    void rayThroughTheViewport_data() {
+        QTest::addColumn<QPointF>("pixel");
+        QTest::addColumn<QVector3D>("expected");
+        // 800 x 600 logical pixels, camera at z = -16 with a 45 degree vertical view:
+        // the plane z = 0 shows 2 * 16 * tan(22.5 deg) = 13.25 units from top to bottom.
+        const float half = 16 * std::tan(qDegreesToRadians(22.5f));
+        QTest::newRow("centre") << QPointF(400, 300) << QVector3D(0, 0, 0);
+        QTest::newRow("bottom centre") << QPointF(400, 600) << QVector3D(0, half, 0);
+        QTest::newRow("top right") << QPointF(800, 0) << QVector3D(half * 800 / 600, -half, 0);
+    }
+
+    void rayThroughTheViewport() {
+        QFETCH(QPointF, pixel);
+        QFETCH(QVector3D, expected);
+        TCamera camera(nullptr);
+        camera.Position.SetPoint({0, 0, -16});
+        const TRay ray = Picking::RayThroughPoint(camera, QSizeF(800, 600), pixel);
+        QVERIFY(qAbs(ray.direction.length() - 1) < 1e-5f);
+        const float t = -ray.origin.z() / ray.direction.z();
+        const QVector3D onPlane = ray.origin + t * ray.direction;
+        QVERIFY2((onPlane - expected).length() < 1e-3f,
+                 qPrintable(QStringLiteral("%1 %2").arg(onPlane.x()).arg(onPlane.y())));
+    }
+};
+
+MOJI_TEST_MAIN(TestPicking)
+#include "tst_picking.moc"

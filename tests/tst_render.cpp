@@ -1,0 +1,264 @@
+// What the viewport draws, checked in its pixels on a real X server.
+#include "TestMain.h"
+
+#include "framework/Camera.h"
+#include "framework/Light.h"
+#include "framework/LightMaterialSource.h"
+#include "framework/Text3D.h"
+#include "framework/Viewport3D.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <memory>
+
+namespace {
+constexpr int Side = 400;
+
+bool Ink(QRgb pixel) { return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 24; }
+
+// Share of pixels inked in both, among those inked in either.
+double Overlap(const QImage& a, const QImage& b) {
+    long both = 0, either = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inA = Ink(a.pixel(x, y));
+            const bool inB = Ink(b.pixel(x, y));
+            both += inA && inB;
+            either += inA || inB;
+        }
+    }
+    return either == 0 ? 0 : double(both) / double(either);
+}
+
+QPointF InkCentre(const QImage& image) {
+    double sx = 0, sy = 0;
+    long n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!Ink(image.pixel(x, y))) continue;
+            sx += x;
+            sy += y;
+            ++n;
+        }
+    }
+    return n == 0 ? QPointF(-1, -1) : QPointF(sx / double(n), sy / double(n));
+}
+
+void SetColors(TLightMaterialSource* material, QColor color, QColor emissive = Qt::transparent) {
+    material->SetAmbient(color);
+    material->SetDiffuse(color);
+    material->SetSpecular(color == Qt::black ? QColor(Qt::black) : QColor(0x60, 0x60, 0x60));
+    material->SetEmissive(emissive);
+}
+}  // namespace
+
+class TestRender : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TViewport3D> viewport;
+    TLightMaterialSource* grey = nullptr;
+    TLightMaterialSource* red = nullptr;
+
+    TText3D* AddText(const QString& text, QVector3D at, float size, float depth = 0.1f) {
+        auto* character = new TText3D(viewport.get());
+        character->SetParent(viewport.get());
+        character->SetText(text);
+        character->SetStretch(true);
+        character->Position.SetPoint(at);
+        character->SetWidth(size);
+        character->SetHeight(size);
+        character->SetDepth(depth);
+        character->SetMaterialSource(grey);
+        character->SetMaterialBackSource(grey);
+        character->SetMaterialShaftSource(grey);
+        return character;
+    }
+
+    QImage Frame() { return viewport->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
+
+private slots:
+    void init() {
+        viewport = std::make_unique<TViewport3D>();
+        viewport->setFixedSize(Side, Side);
+        auto* camera = new TCamera(viewport.get());
+        camera->SetParent(viewport.get());
+        camera->Position.SetPoint({0, 0, -16});
+        viewport->SetCamera(camera);
+        auto* light = new TLight(viewport.get());
+        light->SetParent(viewport.get());
+        light->SetDirection({0.623f, 0.546f, 0.560f});
+        grey = new TLightMaterialSource(viewport.get());
+        SetColors(grey, QColor(0xAA, 0xAA, 0xAA));
+        red = new TLightMaterialSource(viewport.get());
+        SetColors(red, QColor(0xAA, 0, 0));
+        viewport->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewport.get()));
+    }
+
+    void cleanup() { viewport.reset(); }
+
+    void emptySceneIsBlack() {
+        const QImage frame = Frame();
+        QCOMPARE(frame.size(), QSize(Side, Side) * viewport->devicePixelRatio());
+        QCOMPARE(InkCentre(frame), QPointF(-1, -1));
+    }
+
+    void characterIsCentredUprightAndUnmirrored_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("積") << "積";
+        QTest::newRow("ぱ") << "ぱ";
+        QTest::newRow("ツ") << "ツ";
+    }
+
+    void characterIsCentredUprightAndUnmirrored() {
+        QFETCH(QString, text);
+        AddText(text, {}, 6);
+        const QImage frame = Frame();
+        // The same glyph drawn flat by QPainter into the box the front face projects to.
+        const QPointF topLeft = viewport->Project({-3, -3, -0.05f});
+        const QPointF bottomRight = viewport->Project({3, 3, -0.05f});
+        QPainterPath path;
+        path.addText(0, 0, QApplication::font(), text);
+        const QRectF ink = path.boundingRect();
+        auto reference = [&](bool mirrorX, bool mirrorY) {
+            QImage image(frame.size(), QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            QTransform t;
+            t.translate(topLeft.x(), topLeft.y());
+            t.scale((bottomRight.x() - topLeft.x()) / ink.width(),
+                    (bottomRight.y() - topLeft.y()) / ink.height());
+            t.translate(-ink.left(), -ink.top());
+            if (mirrorX || mirrorY) {
+                QTransform m;
+                m.translate(ink.center().x(), ink.center().y());
+                m.scale(mirrorX ? -1 : 1, mirrorY ? -1 : 1);
+                m.translate(-ink.center().x(), -ink.center().y());
+                t = m * t;
+            }
+            painter.setTransform(t);
+            painter.fillPath(path, Qt::white);
+            return image;
+        };
+        const double straight = Overlap(frame, reference(false, false));
+        QVERIFY2(straight > 0.85, qPrintable(QString::number(straight)));
+        QVERIFY(Overlap(frame, reference(true, false)) < straight - 0.15);
+        QVERIFY(Overlap(frame, reference(false, true)) < straight - 0.15);
+        const QPointF centre = InkCentre(frame);
+        const QPointF expected = InkCentre(reference(false, false));
+        QVERIFY((centre - expected).manhattanLength() < 4);
+    }
+
+    void sceneAxesOnScreen_data() {
+        QTest::addColumn<QVector3D>("at");
+        QTest::addColumn<int>("dx");  // -1 left of centre, 0 centred, +1 right
+        QTest::addColumn<int>("dy");  // -1 above, +1 below
+        QTest::newRow("+Y is below") << QVector3D(0, 3, 0) << 0 << 1;
+        QTest::newRow("-Y is above") << QVector3D(0, -3, 0) << 0 << -1;
+        QTest::newRow("+X is right") << QVector3D(3, 0, 0) << 1 << 0;
+        QTest::newRow("-X is left") << QVector3D(-3, 0, 0) << -1 << 0;
+    }
+
+    void sceneAxesOnScreen() {
+        QFETCH(QVector3D, at);
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        AddText(QStringLiteral("回"), at, 2);
+        const QPointF centre = InkCentre(Frame());
+        const double middle = Side * viewport->devicePixelRatio() / 2.0;
+        auto side = [&](double v) { return v > middle + 20 ? 1 : v < middle - 20 ? -1 : 0; };
+        QCOMPARE(side(centre.x()), dx);
+        QCOMPARE(side(centre.y()), dy);
+    }
+
+    void materialsColourTheCharacter_data() {
+        QTest::addColumn<bool>("useRed");
+        QTest::newRow("LightMS1 grey") << false;
+        QTest::newRow("LightMS2 red") << true;
+    }
+
+    void materialsColourTheCharacter() {
+        QFETCH(bool, useRed);
+        TText3D* text = AddText(QStringLiteral("回"), {}, 6);
+        if (useRed) {
+            text->SetMaterialSource(red);
+            text->SetMaterialBackSource(red);
+            text->SetMaterialShaftSource(red);
+            text->Repaint();
+        }
+        const QImage frame = Frame();
+        double r = 0, g = 0, b = 0;
+        long n = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb p = frame.pixel(x, y);
+                if (!Ink(p)) continue;
+                r += qRed(p), g += qGreen(p), b += qBlue(p), ++n;
+            }
+        }
+        QVERIFY(n > 1000);
+        r /= double(n), g /= double(n), b /= double(n);
+        if (useRed) {
+            QVERIFY2(r > 90 && g < 15 && b < 15, qPrintable(QStringLiteral("%1 %2 %3").arg(r).arg(g).arg(b)));
+        } else {
+            QVERIFY2(r > 90 && qAbs(r - g) < 3 && qAbs(r - b) < 3,
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(r).arg(g).arg(b)));
+        }
+    }
+
+    void litFrontIsBrighterThanTheShadedSide() {
+        // A deep character turned so that its right side, away from the light, shows.
+        TText3D* text = AddText(QStringLiteral("回"), {}, 5, 3);
+        text->RotationAngle.SetY(40);
+        // First pass: mark front and side faces by emissive colours alone.
+        auto* front = new TLightMaterialSource(viewport.get());
+        SetColors(front, Qt::black, Qt::blue);
+        auto* sides = new TLightMaterialSource(viewport.get());
+        SetColors(sides, Qt::black, Qt::green);
+        text->SetMaterialSource(front);
+        text->SetMaterialShaftSource(sides);
+        const QImage marks = Frame();
+        text->SetMaterialSource(grey);
+        text->SetMaterialShaftSource(grey);
+        const QImage lit = Frame();
+        double frontSum = 0, sideSum = 0;
+        long frontCount = 0, sideCount = 0;
+        for (int y = 0; y < lit.height(); ++y) {
+            for (int x = 0; x < lit.width(); ++x) {
+                const QRgb mark = marks.pixel(x, y);
+                const int value = qGray(lit.pixel(x, y));
+                if (qBlue(mark) > 200) frontSum += value, ++frontCount;
+                if (qGreen(mark) > 200) sideSum += value, ++sideCount;
+            }
+        }
+        QVERIFY(frontCount > 500);
+        QVERIFY(sideCount > 500);
+        QVERIFY2(frontSum / double(frontCount) > 1.5 * sideSum / double(sideCount),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(frontSum / double(frontCount))
+                                .arg(sideSum / double(sideCount))));
+    }
+
+    void drawsOnlyWhenSomethingChanged() {
+        TText3D* text = AddText(QStringLiteral("積"), {}, 4);
+        QTRY_VERIFY(viewport->FramesDrawn() > 0);
+        QTest::qWait(100);
+        const long settled = viewport->FramesDrawn();
+        QTest::qWait(400);
+        QCOMPARE(viewport->FramesDrawn(), settled);
+        text->RotationAngle.SetZ(30);
+        QTRY_VERIFY(viewport->FramesDrawn() > settled);
+    }
+
+    void oneMeshPerDistinctText() {
+        for (int i = 0; i < 100; ++i) {
+            AddText(i == 37 ? QStringLiteral("績") : QStringLiteral("積"),
+                    {float(i % 10) - 4.5f, float(i / 10) - 4.5f, 0}, 0.7f);
+        }
+        Frame();
+        QCOMPARE(viewport->UploadedMeshCount(), 2);
+    }
+};
+
+MOJI_TEST_MAIN(TestRender)
+#include "tst_render.moc"
