@@ -14,39 +14,13 @@
 
 #include "framework/GlyphMesh.h"
 #include "framework/JapaneseFont.h"
+#include "bench/BenchStats.h"
 
-namespace {
-
-using TClock = std::chrono::steady_clock;
-
-double MillisecondsSince(TClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
-}
-
-struct TStats {
-    size_t runs = 0;
-    double median = 0, min = 0, max = 0;
-};
-
-TStats Summarize(std::vector<double> samples) {
-    TStats stats;
-    if (samples.empty()) return stats;
-    std::sort(samples.begin(), samples.end());
-    stats.runs = samples.size();
-    const size_t middle = samples.size() / 2;
-    stats.median =
-        samples.size() % 2 != 0 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
-    stats.min = samples.front();
-    stats.max = samples.back();
-    return stats;
-}
-
-void PrintRow(const char* label, const TStats& stats) {
-    std::printf("%-46s %6zu %10.3f %10.3f %10.3f\n", label, stats.runs, stats.median, stats.min,
-                stats.max);
-}
-
-}  // namespace
+using Bench::MillisecondsSince;
+using Bench::PrintRow;
+using Bench::Summarize;
+using TClock = Bench::Clock;
+using TStats = Bench::Stats;
 
 int main(int argc, char** argv) {
     // A benchmark runs headless as often as not; without a display, draw nowhere.
@@ -108,7 +82,7 @@ int main(int argc, char** argv) {
 
     std::printf("BuildGlyphMesh, font %s with fallback %s; first and second call build %s\n",
                 qPrintable(font.family()), qPrintable(family), qPrintable(seki));
-    std::printf("%-46s %6s %10s %10s %10s\n", "case", "runs", "median ms", "min ms", "max ms");
+    Bench::PrintHeader();
     PrintRow("first call in the process (loads the fonts)", Summarize({firstCall}));
     PrintRow("second call, same kanji", Summarize({secondCall}));
     PrintRow("first build of each other kanji", Summarize(firstPerKanji));

@@ -132,8 +132,8 @@ struct TCorner {
 using TTriangle = std::array<TCorner, 3>;
 
 // Twice the signed area of a triangle, positive when it turns counter-clockwise about +z.
-// Computed on the float corners a renderer will see; products and differences of floats
-// are exact in double, so the sign is trustworthy.
+// Computed on the float corners stored in the mesh rather than on the doubles they were
+// rounded from, so that the winding fixed here is the winding a renderer gets.
 double Turn(const TTriangle& t) {
     return (double(t[1].x) - t[0].x) * (double(t[2].y) - t[0].y) -
            (double(t[1].y) - t[0].y) * (double(t[2].x) - t[0].x);

@@ -17,6 +17,9 @@ TViewport3D::TViewport3D(QWidget* parent) : QOpenGLWidget(parent) {
 TViewport3D::~TViewport3D() {
     // Scene objects first, while this is still a viewport they can tell about it.
     DestroyComponents();
+    // QOpenGLWidget destroys its context after this destructor has run; by then the
+    // slot below must no longer be connected.
+    QObject::disconnect(contextConnection_);
     ReleaseGL();
 }
 
@@ -42,8 +45,9 @@ void TViewport3D::Changed() { update(); }
 void TViewport3D::initializeGL() {
     // The context can be replaced (the widget moved to another window): let the old
     // GL objects go with it.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TViewport3D::ReleaseGL,
-            Qt::UniqueConnection);
+    QObject::disconnect(contextConnection_);
+    contextConnection_ =
+        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TViewport3D::ReleaseGL);
     renderer_.Initialize();
 }
 

@@ -56,4 +56,5 @@ private:
     TSceneRenderer renderer_;
     TWeak<TControl3D> pressed_;
     long framesDrawn_ = 0;
+    QMetaObject::Connection contextConnection_;
 };

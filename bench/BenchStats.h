@@ -1,0 +1,53 @@
+#pragma once
+
+// Small helpers the benchmarks share: timing and a table row of median, min and max.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace Bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the whole process, all threads (the software renderer's included), in ms.
+inline double ProcessCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Stats {
+    size_t runs = 0;
+    double median = 0, min = 0, max = 0;
+};
+
+inline Stats Summarize(std::vector<double> samples) {
+    Stats stats;
+    if (samples.empty()) return stats;
+    std::sort(samples.begin(), samples.end());
+    stats.runs = samples.size();
+    const size_t middle = samples.size() / 2;
+    stats.median =
+        samples.size() % 2 != 0 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+    stats.min = samples.front();
+    stats.max = samples.back();
+    return stats;
+}
+
+inline void PrintHeader() {
+    std::printf("%-46s %6s %10s %10s %10s\n", "case", "runs", "median ms", "min ms", "max ms");
+}
+
+inline void PrintRow(const char* label, const Stats& stats) {
+    std::printf("%-46s %6zu %10.3f %10.3f %10.3f\n", label, stats.runs, stats.median, stats.min,
+                stats.max);
+}
+
+}  // namespace Bench

@@ -1,0 +1,143 @@
+// What drawing the scene costs at 1920 x 1080 in the viewport: CPU time of one frame
+// (the whole process, so the software renderer's threads count too), the time to
+// create a 100-character scene whose meshes are shared, and how many frames are drawn
+// in 5 seconds while nothing moves (it must be none).
+//
+// Usage: bench_render [--frames N]    (N frames per case, 60 by default)
+
+#include "bench/BenchStats.h"
+#include "framework/Application.h"
+#include "framework/Camera.h"
+#include "framework/JapaneseFont.h"
+#include "framework/Light.h"
+#include "framework/LightMaterialSource.h"
+#include "framework/Text3D.h"
+#include "framework/Viewport3D.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTest>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Scene {
+    TViewport3D* viewport = nullptr;
+    TLightMaterialSource* material = nullptr;
+    TDummy* root = nullptr;
+    std::vector<TText3D*> characters;
+};
+
+// A grid of `side` x `side` characters filling the square from -5 to 5, as the game lays
+// them out, one of them a look-alike.
+void BuildGrid(Scene& scene, int side) {
+    scene.root = new TDummy(scene.viewport);
+    scene.root->SetParent(scene.viewport);
+    scene.characters.clear();
+    const float cell = 10.3f / float(side) - 0.3f;
+    for (int i = 0; i < side * side; ++i) {
+        auto* dummy = new TDummy(scene.root);
+        dummy->SetParent(scene.root);
+        dummy->Position.SetX(-5 + cell / 2 + float(i % side) * (cell + 0.3f));
+        dummy->Position.SetY(5 - cell / 2 - float(i / side) * (cell + 0.3f));
+        auto* text = new TText3D(dummy);
+        text->SetParent(dummy);
+        text->SetText(i == 5 ? QStringLiteral("績") : QStringLiteral("積"));
+        text->SetStretch(true);
+        text->SetWidth(cell);
+        text->SetHeight(cell);
+        text->SetDepth(0.1f);
+        text->SetMaterialSource(scene.material);
+        text->SetMaterialBackSource(scene.material);
+        text->SetMaterialShaftSource(scene.material);
+        scene.characters.push_back(text);
+    }
+}
+
+void WaitForFrame(TViewport3D* viewport) {
+    QEventLoop loop;
+    QObject::connect(viewport, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+    viewport->update();
+    loop.exec();
+}
+
+// CPU milliseconds per frame over `frames` frames, `step` run before each.
+Bench::Stats FrameCost(TViewport3D* viewport, int frames, const std::function<void(int)>& step) {
+    WaitForFrame(viewport);  // meshes uploaded, caches warm
+    std::vector<double> samples;
+    for (int i = 0; i < frames; ++i) {
+        const double before = Bench::ProcessCpuMilliseconds();
+        step(i);
+        WaitForFrame(viewport);
+        samples.push_back(Bench::ProcessCpuMilliseconds() - before);
+    }
+    return Bench::Summarize(samples);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    int frames = 60;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+    }
+    Application::PrepareGraphics();
+    QApplication app(argc, argv);
+    JapaneseFont::InstallFallback();
+
+    auto viewport = std::make_unique<TViewport3D>();
+    viewport->setFixedSize(1920, 1080);
+    auto* camera = new TCamera(viewport.get());
+    camera->SetParent(viewport.get());
+    camera->Position.SetPoint({0, 0, -16});
+    viewport->SetCamera(camera);
+    auto* light = new TLight(viewport.get());
+    light->SetParent(viewport.get());
+    light->SetDirection({0.623f, 0.546f, 0.560f});
+    Scene scene;
+    scene.viewport = viewport.get();
+    scene.material = new TLightMaterialSource(viewport.get());
+    scene.material->SetAmbient(QColor(0xAA, 0xAA, 0xAA));
+    scene.material->SetDiffuse(QColor(0xAA, 0xAA, 0xAA));
+    viewport->show();
+    if (!QTest::qWaitForWindowExposed(viewport.get())) return 1;
+
+    std::printf("viewport %dx%d, %s\n", viewport->width(), viewport->height(),
+                qPrintable(QApplication::platformName()));
+    Bench::PrintHeader();
+    Bench::PrintRow("frame, empty viewport (CPU)", FrameCost(viewport.get(), frames, [](int) {}));
+
+    BuildGrid(scene, 4);
+    Bench::PrintRow("frame, 16 characters tumbling (CPU)",
+                    FrameCost(viewport.get(), frames, [&](int i) {
+                        for (TText3D* text : scene.characters) {
+                            text->RotationAngle.SetX(float(i) * 3.0f);
+                            text->RotationAngle.SetZ(float(i) * 5.0f);
+                        }
+                    }));
+    delete scene.root;
+
+    BuildGrid(scene, 10);
+    Bench::PrintRow("frame, 100 still characters (CPU)", FrameCost(viewport.get(), frames, [](int) {}));
+    delete scene.root;
+
+    std::vector<double> creation;
+    for (int run = 0; run < 50; ++run) {
+        const auto start = Bench::Clock::now();
+        BuildGrid(scene, 10);
+        creation.push_back(Bench::MillisecondsSince(start));
+        delete scene.root;
+    }
+    Bench::PrintRow("create 100-character scene, shared meshes", Bench::Summarize(creation));
+
+    BuildGrid(scene, 10);
+    WaitForFrame(viewport.get());
+    QTest::qWait(200);
+    const long before = viewport->FramesDrawn();
+    QTest::qWait(5000);
+    std::printf("frames drawn in 5 s while nothing moves: %ld\n", viewport->FramesDrawn() - before);
+    return 0;
+}
