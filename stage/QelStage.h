@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class TDummy;
+class TFmxObject;
 class TText3D;
 class TViewport3D;
 
@@ -27,11 +28,21 @@ public:
     std::int32_t StageLen() const { return FStageLen; }
     const TQelStageData& StageData(int stage) const { return FStageData.at(stage); }
 
+    // Replaces whatever grid exists with a new grid of stage index `stage` (0 to
+    // StageLen - 1, the caller's to keep in range) inside `vp3d`, and sets it spinning.
+    void CreateStage3D(TViewport3D* vp3d, int stage);
+    // Freezes every animation of the grid where it stands. Nothing without a grid.
+    void AniStop();
+    // Paints the odd character in the "found" material. Nothing without a grid.
+    void Atari();
+
     // The grid on screen, owned by the viewport; null when there is none.
     TDummy* Dum() const { return FDum; }
     void SetDum(TDummy* dum) { FDum = dum; }
 
 private:
+    void StopAnimations(TFmxObject* Obj);
+
     std::int32_t FStageLen = 0;
     TQelStageDataArray FStageData;
     TDummy* FDum = nullptr;

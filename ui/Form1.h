@@ -57,7 +57,12 @@ public:
     TTimer* Timer1 = nullptr;
     TLabel* L_Timer = nullptr;
 
+    // Clicks on the 3D characters: only the odd one counts.
+    void Click3D(TFmxObject* Sender);
+
     TQelStage* Stage() const { return QelStage.get(); }
+    // The stage chosen with Previous and Next, 0 to StageLen - 1.
+    int SelectedStage() const;
     bool IsGameGoing() const { return GameIsGoing; }
     std::int32_t TimerCount() const { return timercount; }
 
@@ -65,6 +70,13 @@ private:
     void BuildLayout();
     void FormCreate(QObject* Sender);
     void FormDestroy(QObject* Sender);
+
+    // Game flow.
+    void ScrollBar1Change(QObject* Sender);
+    void B_NextClick(QObject* Sender);
+    void B_PreviousClick(QObject* Sender);
+    void B_StartClick(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
 
     QPointF FGestureOrigin;
     bool FGestureInProgress = false;

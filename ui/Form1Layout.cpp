@@ -116,4 +116,11 @@ void TForm1::BuildLayout() {
     L_Timer = Place(new TLabel(Panel1), "L_Timer", 9, 160, 120, 25);
 
     StyleBook1->ApplyTo(this);
+
+    // Events.
+    connect(B_Start, &QPushButton::clicked, this, [this] { B_StartClick(B_Start); });
+    connect(B_Next, &QPushButton::clicked, this, [this] { B_NextClick(B_Next); });
+    connect(B_Previous, &QPushButton::clicked, this, [this] { B_PreviousClick(B_Previous); });
+    ScrollBar1->OnChange = [this](TFmxObject*) { ScrollBar1Change(ScrollBar1); };
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
 }

@@ -1,0 +1,145 @@
+// Turning a stage into a grid of 3D characters, freezing it and marking the find.
+#include "stage/QelStage.h"
+
+#include "framework/FloatAnimation.h"
+#include "framework/Random.h"
+#include "framework/Text3D.h"
+#include "framework/Viewport3D.h"
+#include "ui/Form1.h"
+
+namespace {
+// The grid fills the square from -5 to 5 on the plane z = 0, cells 0.3 apart.
+constexpr long double GridSize = 10;
+constexpr long double Gap = 0.3L;
+
+TFloatAnimation* CreateSpin(TFmxObject* owner, TFmxObject* parent, const char* property) {
+    auto* spin = new TFloatAnimation(owner);
+    spin->SetParent(parent);
+    spin->SetPropertyName(QString::fromLatin1(property));
+    spin->SetAutoReverse(false);
+    spin->SetLoop(true);
+    return spin;
+}
+
+// A spin that only shows its random start angle until the clock's first tick, then
+// turns from 0: the start call takes the current angle as its first frame, and the
+// start value is rewound afterwards.
+void StartFromAngleThenFromZero(TFloatAnimation* spin, double duration) {
+    spin->SetStartValue(0);
+    spin->SetStopValue(360);
+    spin->SetDuration(duration);
+    spin->SetDelay(0);
+    spin->SetStartFromCurrent(true);
+    spin->Start();
+    spin->SetStartFromCurrent(false);
+    spin->SetStartValue(0);
+}
+}  // namespace
+
+void TQelStage::CreateStage3D(TViewport3D* vp3d, int stage) {
+    const TQelStageData& d = FStageData[std::size_t(stage)];
+
+    if (FDum != nullptr) {
+        TDummy* old = FDum;
+        FDum = nullptr;
+        delete old;
+    }
+    // Attached before anything is created under it: spins started off-window would
+    // jump straight to their end.
+    FDum = new TDummy(vp3d);
+    FDum->SetParent(vp3d);
+
+    const int b = Random::Int(d.ccount);  // the odd cell's column...
+    const int c = Random::Int(d.rcount);  // ...and row, drawn in this order
+
+    // Worked in extended precision; only what the scene receives is rounded to float.
+    const long double w = (GridSize + Gap) / d.ccount - Gap;
+    const long double h = (GridSize + Gap) / d.rcount - Gap;
+
+    TForm1* form = Form1;
+    for (int i = 0; i < d.rcount; ++i) {
+        for (int j = 0; j < d.ccount; ++j) {
+            auto* cell = new TDummy(FDum);
+            cell->SetParent(FDum);
+            cell->Position.SetX(float(-GridSize / 2 + w / 2 + j * (w + Gap)));
+            cell->Position.SetY(float(GridSize / 2 - h / 2 - i * (h + Gap)));
+
+            auto* text = new TText3D(cell);
+            text->SetParent(cell);
+            text->Position.SetX(0);
+            text->Position.SetY(0);
+            text->SetMaterialSource(form->LightMS1);
+            text->SetMaterialBackSource(form->LightMS1);
+            text->SetMaterialShaftSource(form->LightMS1);
+
+            if (d.roundz != 0) {
+                const int a = Random::Int(360);
+                text->RotationAngle.SetZ(float(-a));
+                TFloatAnimation* spin = CreateSpin(cell, text, "RotationAngle.Z");
+                spin->SetStartValue(float(-a));
+                spin->SetStopValue(float(-a + 360));
+                const double u1 = Random::Real();
+                const double u2 = Random::Real();
+                spin->SetDuration(double(d.roundz) * (1 + u1));
+                spin->SetDelay(u2);
+                spin->SetStartFromCurrent(false);
+                spin->Start();
+            }
+            if (d.roundy != 0) {
+                const int a = Random::Int(360);
+                text->RotationAngle.SetY(float(a));
+                const double u = Random::Real();
+                StartFromAngleThenFromZero(CreateSpin(cell, text, "RotationAngle.Y"),
+                                           double(d.roundy) * (1 + u));
+            }
+            if (d.roundx != 0) {
+                const int a = Random::Int(360);
+                text->RotationAngle.SetX(float(a));
+                const double u = Random::Real();
+                StartFromAngleThenFromZero(CreateSpin(cell, text, "RotationAngle.X"),
+                                           double(d.roundx) * (1 + u));
+            }
+
+            if (i == c && j == b) {
+                text->SetTag(1);
+                text->SetText(d.moji2);
+                FATari = text;
+            } else {
+                text->SetTag(0);
+                text->SetText(d.moji1);
+            }
+            text->SetStretch(true);
+            text->SetWidth(float(w));
+            text->SetHeight(float(h));
+            text->OnClick = [form](TFmxObject* sender) { form->Click3D(sender); };
+            text->SetDepth(0.1f);
+        }
+    }
+
+    if (d.roundall != 0) {
+        const int a = Random::Int(360);
+        FDum->RotationAngle.SetZ(float(a));
+        const double u = Random::Real();
+        StartFromAngleThenFromZero(CreateSpin(FDum, FDum, "RotationAngle.Z"),
+                                   double(d.roundall) * (1 + u));
+    }
+}
+
+void TQelStage::AniStop() {
+    if (FDum != nullptr) StopAnimations(FDum);
+}
+
+void TQelStage::StopAnimations(TFmxObject* Obj) {
+    if (auto* animation = dynamic_cast<TFloatAnimation*>(Obj)) animation->StopAtCurrent();
+    for (int i = Obj->ChildrenCount() - 1; i >= 0; --i) StopAnimations(Obj->Children(i));
+}
+
+void TQelStage::Atari() {
+    // FATari outlives a grid that was given up; only a live grid makes it safe to use.
+    if (FDum == nullptr) return;
+    TLightMaterialSource* found = Form1->LightMS2;
+    FATari->SetMaterialSource(found);
+    FATari->SetMaterialBackSource(found);
+    FATari->SetMaterialShaftSource(found);
+    FATari->Repaint();
+}
