@@ -41,7 +41,11 @@ void TScrollBar::SetValue(float value) {
     setValue(int(std::lround(value)));
 }
 
-TTimer::TTimer(QObject* parent) : QTimer(parent) {}
+TTimer::TTimer(QObject* parent) : QTimer(parent) {
+    connect(this, &QTimer::timeout, this, [this] {
+        if (OnTimer) OnTimer(nullptr);
+    });
+}
 
 void TTimer::SetEnabled(bool enabled) {
     if (enabled) {

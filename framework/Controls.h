@@ -53,11 +53,13 @@ public:
     TNotifyEvent OnChange;
 };
 
-// A repeating timer; switching it on restarts the interval.
+// A repeating timer; switching it on restarts the interval, so the first OnTimer comes
+// one full interval later.
 class TTimer : public QTimer {
     Q_OBJECT
 public:
     explicit TTimer(QObject* parent = nullptr);
     bool Enabled() const { return isActive(); }
     void SetEnabled(bool enabled);
+    TNotifyEvent OnTimer;
 };

@@ -40,11 +40,14 @@ public:
     TDummy* Dum() const { return FDum; }
     void SetDum(TDummy* dum) { FDum = dum; }
 
+protected:
+    // Open to subclasses so that a test can play a stage the fixed table lacks.
+    TQelStageDataArray FStageData;
+
 private:
     void StopAnimations(TFmxObject* Obj);
 
     std::int32_t FStageLen = 0;
-    TQelStageDataArray FStageData;
     TDummy* FDum = nullptr;
     // The odd character of the grid now on screen; meaningful only while FDum is set.
     TText3D* FATari = nullptr;

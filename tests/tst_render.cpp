@@ -8,6 +8,7 @@
 #include "framework/Viewport3D.h"
 
 #include <QPainter>
+#include <QMouseEvent>
 #include <QPainterPath>
 
 #include <memory>
@@ -116,8 +117,9 @@ private slots:
         AddText(text, {}, 6);
         const QImage frame = Frame();
         // The same glyph drawn flat by QPainter into the box the front face projects to.
-        const QPointF topLeft = viewport->Project({-3, -3, -0.05f});
-        const QPointF bottomRight = viewport->Project({3, 3, -0.05f});
+        const qreal ratio = viewport->devicePixelRatio();
+        const QPointF topLeft = viewport->Project({-3, -3, -0.05f}) * ratio;
+        const QPointF bottomRight = viewport->Project({3, 3, -0.05f}) * ratio;
         QPainterPath path;
         path.addText(0, 0, QApplication::font(), text);
         const QRectF ink = path.boundingRect();
@@ -248,6 +250,76 @@ private slots:
         QCOMPARE(viewport->FramesDrawn(), settled);
         text->RotationAngle.SetZ(30);
         QTRY_VERIFY(viewport->FramesDrawn() > settled);
+    }
+
+    void mouseInput_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QString>("pressOn");  // "a", "b" (two characters) or "empty"
+        QTest::addColumn<QString>("releaseOn");
+        QTest::addColumn<int>("clicksOnA");
+        QTest::addColumn<int>("mouseUps");
+        QTest::newRow("left on a character") << Qt::LeftButton << "a" << "a" << 1 << 0;
+        QTest::newRow("right on a character") << Qt::RightButton << "a" << "a" << 0 << 0;
+        QTest::newRow("middle on a character") << Qt::MiddleButton << "a" << "a" << 0 << 0;
+        QTest::newRow("left on empty space") << Qt::LeftButton << "empty" << "empty" << 0 << 1;
+        QTest::newRow("right on empty space") << Qt::RightButton << "empty" << "empty" << 0 << 1;
+        QTest::newRow("left dragged to another") << Qt::LeftButton << "b" << "a" << 0 << 0;
+        QTest::newRow("left dragged off") << Qt::LeftButton << "a" << "empty" << 0 << 1;
+        QTest::newRow("left dragged on") << Qt::LeftButton << "empty" << "a" << 0 << 0;
+    }
+
+    void mouseInput() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QString, pressOn);
+        QFETCH(QString, releaseOn);
+        QFETCH(int, clicksOnA);
+        QFETCH(int, mouseUps);
+        TText3D* a = AddText(QStringLiteral("回"), {-3, 0, 0}, 3);
+        TText3D* b = AddText(QStringLiteral("同"), {3, 0, 0}, 3);
+        int clicks = 0;
+        int ups = 0;
+        a->OnClick = [&](TFmxObject* sender) { clicks += sender == a; };
+        b->OnClick = [&](TFmxObject*) { clicks += 100; };
+        viewport->OnMouseUp = [&](QObject* sender, Qt::MouseButton released, Qt::KeyboardModifiers,
+                                  float, float) {
+            QCOMPARE(sender, viewport.get());
+            QCOMPARE(released, button);
+            ++ups;
+        };
+        auto where = [&](const QString& name) {
+            if (name == u"empty") return QPoint(Side / 2, Side / 2);
+            return viewport->Project((name == u"a" ? a : b)->Position.Point()).toPoint();
+        };
+        QTest::mousePress(viewport.get(), button, {}, where(pressOn));
+        QTest::mouseRelease(viewport.get(), button, {}, where(releaseOn));
+        QCOMPARE(clicks, clicksOnA);
+        QCOMPARE(ups, mouseUps);
+    }
+
+    void doubleClickClicksOnce() {
+        TText3D* a = AddText(QStringLiteral("回"), {}, 3);
+        int clicks = 0;
+        a->OnClick = [&](TFmxObject*) { ++clicks; };
+        // What a double click delivers: press, release, press, double click, release.
+        const QPoint at(Side / 2, Side / 2);
+        QTest::mousePress(viewport.get(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport.get(), Qt::LeftButton, {}, at);
+        QTest::mousePress(viewport.get(), Qt::LeftButton, {}, at);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                                Qt::LeftButton, {});
+        QApplication::sendEvent(viewport.get(), &doubleClick);
+        QTest::mouseRelease(viewport.get(), Qt::LeftButton, {}, at);
+        QCOMPARE(clicks, 1);
+    }
+
+    void pointerFindsWhatIsDrawnThere() {
+        // Where a character's ink shows in the frame, in device pixels, the pointer in
+        // logical pixels finds it: right at any device pixel ratio.
+        TText3D* text = AddText(QStringLiteral("回"), {2, 1, 0}, 3);
+        const QImage frame = Frame();
+        const QPointF centre = InkCentre(frame) / viewport->devicePixelRatio();
+        QCOMPARE(viewport->ObjectAt(centre), text);
+        QCOMPARE(viewport->ObjectAt(QPointF(Side / 2.0, Side / 2.0)), nullptr);
     }
 
     void oneMeshPerDistinctText() {

@@ -122,5 +122,5 @@ void TForm1::BuildLayout() {
     connect(B_Next, &QPushButton::clicked, this, [this] { B_NextClick(B_Next); });
     connect(B_Previous, &QPushButton::clicked, this, [this] { B_PreviousClick(B_Previous); });
     ScrollBar1->OnChange = [this](TFmxObject*) { ScrollBar1Change(ScrollBar1); };
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+    Timer1->OnTimer = [this](TFmxObject*) { Timer1Timer(Timer1); };
 }

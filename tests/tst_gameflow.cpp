@@ -1,0 +1,239 @@
+// The game played through real mouse input on a real X server: choosing a stage,
+// starting, finding the odd character, giving up.
+#include "TestMain.h"
+
+#include "framework/AnimationClock.h"
+#include "framework/Controls.h"
+#include "framework/LightMaterialSource.h"
+#include "framework/Text3D.h"
+#include "framework/Viewport3D.h"
+#include "stage/QelStage.h"
+#include "ui/Form1.h"
+
+#include <memory>
+
+namespace {
+std::vector<TText3D*> Characters(TDummy* root) {
+    std::vector<TText3D*> characters;
+    for (int i = 0; root != nullptr && i < root->ChildrenCount(); ++i) {
+        TFmxObject* cell = root->Children(i);
+        for (int k = 0; k < cell->ChildrenCount(); ++k) {
+            if (auto* text = dynamic_cast<TText3D*>(cell->Children(k))) characters.push_back(text);
+        }
+    }
+    return characters;
+}
+
+long RedPixels(const QImage& frame) {
+    long count = 0;
+    for (int y = 0; y < frame.height(); y += 2) {
+        for (int x = 0; x < frame.width(); x += 2) {
+            const QRgb p = frame.pixel(x, y);
+            count += qRed(p) > 60 && qGreen(p) < 20 && qBlue(p) < 20;
+        }
+    }
+    return count;
+}
+}  // namespace
+
+class TestGameFlow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    double now = 0;
+
+    void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+    // Clicks the viewport where the centre of `text` shows.
+    void ClickOn(TText3D* text) {
+        const QPointF at = form->Viewport3D1->Project(text->AbsoluteMatrix().map(QVector3D()));
+        QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, at.toPoint());
+    }
+
+    TText3D* Odd() {
+        for (TText3D* text : Characters(form->Stage()->Dum())) {
+            if (text->Tag() == 1) return text;
+        }
+        return nullptr;
+    }
+
+    TText3D* Common() {
+        for (TText3D* text : Characters(form->Stage()->Dum())) {
+            if (text->Tag() == 0) return text;
+        }
+        return nullptr;
+    }
+
+    void SelectStage(int index) {
+        while (form->SelectedStage() != index) Click(form->B_Next);
+    }
+
+    // The state table of the game flow: Idle, Playing or Solved.
+    void VerifyState(bool playing) {
+        QCOMPARE(form->IsGameGoing(), playing);
+        QCOMPARE(form->B_Start->text(), playing ? QStringLiteral("Ｇｉｖｅ　Ｕｐ！") : QStringLiteral("Ｓｔａｒｔ！"));
+        QCOMPARE(form->B_Previous->isEnabled(), !playing);
+        QCOMPARE(form->B_Next->isEnabled(), !playing);
+        QCOMPARE(form->Timer1->Enabled(), playing);
+        if (playing) QVERIFY(form->Stage()->Dum() != nullptr);
+    }
+
+private slots:
+    void init() {
+        // The spins stand still unless a test moves the clock.
+        now = 0;
+        TAnimationClock::Instance().SetTimeSource([this] { return now; });
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        form->resize(1000, 700);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() {
+        form.reset();
+        Form1 = nullptr;
+        TAnimationClock::Instance().SetTimeSource({});
+    }
+
+    void steppingWrapsRound() {
+        for (int i = 1; i <= 65; ++i) {
+            Click(form->B_Next);
+            QCOMPARE(form->L_Stage->text(), QStringLiteral("Stage%1").arg(i % 65 + 1));
+        }
+        QCOMPARE(form->L_Stage->text(), QStringLiteral("Stage1"));
+        Click(form->B_Previous);
+        QCOMPARE(form->L_Stage->text(), QStringLiteral("Stage65"));
+        QCOMPARE(form->SelectedStage(), 64);
+        Click(form->B_Next);
+        QCOMPARE(form->L_Stage->text(), QStringLiteral("Stage1"));
+    }
+
+    void startBuildsTheSelectedStage() {
+        SelectStage(13);
+        QCOMPARE(form->L_Stage->text(), QStringLiteral("Stage14"));
+        Click(form->B_Start);
+        VerifyState(true);
+        const std::vector<TText3D*> characters = Characters(form->Stage()->Dum());
+        QCOMPARE(characters.size(), std::size_t(9));
+        int odd = 0;
+        for (TText3D* text : characters) {
+            odd += text->Text() == u"お";
+            QVERIFY(text->Text() == u"あ" || text->Text() == u"お");
+        }
+        QCOMPARE(odd, 1);
+        QCOMPARE(form->L_Attention->text(), QStringLiteral("一文字だけ違う文字をクリックします。"));
+        QCOMPARE(form->L_Timer->text(), QStringLiteral("0秒"));
+        QCOMPARE(form->TimerCount(), 0);
+        QCOMPARE(form->Timer1->interval(), 1000);
+    }
+
+    void steppingIsLockedDuringAGame() {
+        SelectStage(5);
+        Click(form->B_Start);
+        Click(form->B_Next);
+        Click(form->B_Previous);
+        QCOMPARE(form->SelectedStage(), 5);
+        QCOMPARE(form->L_Stage->text(), QStringLiteral("Stage6"));
+    }
+
+    void secondsCount() {
+        Click(form->B_Start);
+        form->Timer1->OnTimer(nullptr);
+        QCOMPARE(form->L_Timer->text(), QStringLiteral("1秒"));
+        form->Timer1->OnTimer(nullptr);
+        QCOMPARE(form->L_Timer->text(), QStringLiteral("2秒"));
+        QCOMPARE(form->TimerCount(), 2);
+    }
+
+    void wrongClicksChangeNothing() {
+        Click(form->B_Start);
+        form->Timer1->OnTimer(nullptr);
+        ClickOn(Common());
+        // Empty space: the corner of the viewport, and between two cells.
+        QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(form->Viewport3D1, Qt::RightButton, {}, form->Viewport3D1->Project({0, 0, 0}).toPoint());
+        VerifyState(true);
+        QCOMPARE(form->L_Timer->text(), QStringLiteral("1秒"));
+        QCOMPARE(form->L_Attention->text(), QStringLiteral("一文字だけ違う文字をクリックします。"));
+        QCOMPARE(Odd()->MaterialSource(), form->LightMS1);
+    }
+
+    void findingTheOddOneSolves() {
+        SelectStage(52);  // tumbling
+        Click(form->B_Start);
+        for (int k = 0; k < 30; ++k) {
+            now += 0.03;
+            TAnimationClock::Instance().Tick();
+        }
+        for (int k = 0; k < 12; ++k) form->Timer1->OnTimer(nullptr);
+        TText3D* odd = Odd();
+        const long redBefore = RedPixels(form->Viewport3D1->grabFramebuffer());
+        ClickOn(odd);
+        VerifyState(false);
+        QCOMPARE(form->L_Attention->text(), QStringLiteral("正解！"));
+        QCOMPARE(form->L_Timer->text(), QStringLiteral("12秒"));
+        QCOMPARE(form->TimerCount(), 0);
+        QCOMPARE(odd->MaterialSource(), form->LightMS2);
+        QCOMPARE(TAnimationClock::Instance().RunningCount(), 0);
+        QVERIFY(form->Stage()->Dum() != nullptr);  // the frozen grid stays
+        const long redAfter = RedPixels(form->Viewport3D1->grabFramebuffer());
+        QCOMPARE(redBefore, 0);
+        QVERIFY2(redAfter > 50, qPrintable(QString::number(redAfter)));
+
+        // Stepping keeps the frozen grid and the time, and clears the attention text.
+        Click(form->B_Next);
+        QCOMPARE(form->L_Stage->text(), QStringLiteral("Stage54"));
+        QVERIFY(form->L_Attention->text().isEmpty());
+        QCOMPARE(form->L_Timer->text(), QStringLiteral("12秒"));
+        // The red character clicked again says so again.
+        ClickOn(odd);
+        QCOMPARE(form->L_Attention->text(), QStringLiteral("正解！"));
+
+        // Start begins a fresh game.
+        Click(form->B_Start);
+        VerifyState(true);
+        QCOMPARE(form->L_Timer->text(), QStringLiteral("0秒"));
+        QCOMPARE(Odd()->MaterialSource(), form->LightMS1);
+    }
+
+    void givingUpClearsTheGrid() {
+        Click(form->B_Start);
+        form->Timer1->OnTimer(nullptr);
+        Click(form->B_Start);
+        VerifyState(false);
+        QCOMPARE(form->Stage()->Dum(), nullptr);
+        QCOMPARE(form->Viewport3D1->ChildrenCount(), 2);
+        QVERIFY(form->L_Attention->text().isEmpty());
+        QVERIFY(form->L_Timer->text().isEmpty());
+        QCOMPARE(form->TimerCount(), 0);
+        const QImage frame = form->Viewport3D1->grabFramebuffer();
+        for (int y = 0; y < frame.height(); y += 7) {
+            for (int x = 0; x < frame.width(); x += 7) QCOMPARE(frame.pixel(x, y), qRgb(0, 0, 0));
+        }
+    }
+
+    void everyStageCanBeSolvedAndGivenUp_data() {
+        QTest::addColumn<int>("index");
+        for (int index = 0; index < 65; ++index) QTest::addRow("Stage%d", index + 1) << index;
+    }
+
+    void everyStageCanBeSolvedAndGivenUp() {
+        QFETCH(int, index);
+        SelectStage(index);
+        Click(form->B_Start);
+        now += 1.3;  // past every delay, into the turn
+        TAnimationClock::Instance().Tick();
+        ClickOn(Odd());
+        QCOMPARE(form->L_Attention->text(), QStringLiteral("正解！"));
+        VerifyState(false);
+        Click(form->B_Start);
+        VerifyState(true);
+        Click(form->B_Start);
+        VerifyState(false);
+        QCOMPARE(form->Stage()->Dum(), nullptr);
+    }
+};
+
+MOJI_TEST_MAIN(TestGameFlow)
+#include "tst_gameflow.moc"
