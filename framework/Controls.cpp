@@ -1,6 +1,8 @@
 #include "framework/Controls.h"
 
 #include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <cmath>
 
@@ -27,6 +29,64 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {
 }
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {}
+
+void TButton::SetIconAbove(const QIcon& icon, int iconSize) {
+    iconAbove_ = icon;
+    iconSize_ = iconSize;
+    update();
+}
+
+void TButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        QPushButton::mousePressEvent(event);
+    } else {
+        event->accept();
+    }
+}
+
+void TButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        QPushButton::mouseReleaseEvent(event);
+    } else {
+        event->accept();
+    }
+}
+
+void TButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        QPushButton::mouseDoubleClickEvent(event);
+    } else {
+        event->accept();
+    }
+}
+
+void TButton::paintEvent(QPaintEvent* event) {
+    if (iconAbove_.isNull()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // The styled frame without a label, then the icon and the caption stacked.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const QRect area = contentsRect();
+    const QFontMetrics metrics(font());
+    const int total = iconSize_ + metrics.height();
+    const int top = area.top() + (area.height() - total) / 2;
+    const QRect iconRect(area.left() + (area.width() - iconSize_) / 2, top, iconSize_, iconSize_);
+    // The icon's "on" state is its pressed look, as the caption turns dark when pressed.
+    iconAbove_.paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled,
+                     isDown() ? QIcon::On : QIcon::Off);
+    // The caption through the style, which knows its colour in every state.
+    option.text = text();
+    option.rect = QRect(area.left(), top + iconSize_, area.width(), metrics.height());
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+}
+
+TToolBar::TToolBar(QWidget* parent) : QFrame(parent) {}
 
 TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setSingleStep(0);

@@ -3,6 +3,7 @@
 #include "framework/Events.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -36,10 +37,31 @@ public:
     explicit TLabel(QWidget* parent = nullptr);
 };
 
+// A push button. Only the left button presses it; other buttons are taken and
+// dropped, so that they do not fall through to the panel beneath. It can show an icon
+// centred above its caption, as toolbar buttons do.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TButton(QWidget* parent = nullptr);
+    void SetIconAbove(const QIcon& icon, int iconSize);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QIcon iconAbove_;
+    int iconSize_ = 0;
+};
+
+// A bar that holds buttons along its edges.
+class TToolBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit TToolBar(QWidget* parent = nullptr);
 };
 
 // Holds a value within [Min, Max]. Setting the value from code raises no OnChange;

@@ -35,6 +35,30 @@ TButton:pressed {
     background-color: #E6E6E6;
     border-color: #FFFFFF;
 }
+TToolBar {
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2E2E2E, stop:1 #141414);
+    border: 1px solid #808080;
+    border-bottom: none;
+    border-top-left-radius: 4px;
+    border-top-right-radius: 4px;
+}
+TToolBar TButton {
+    font-size: 12px;
+    padding: 5px;
+    background-color: transparent;
+    border: 1px solid transparent;
+}
+TToolBar TButton:hover {
+    background-color: #3A3A3A;
+    border-color: #5C5C5C;
+}
+TToolBar TButton:focus {
+    border: 2px solid #1BA1E2;
+}
+TToolBar TButton:pressed {
+    color: #000000;
+    background-color: #E6E6E6;
+}
 TButton:disabled {
     color: #6A6A6A;
     background-color: #1E1E1E;

@@ -10,6 +10,10 @@
 
 class TButton;
 class TCamera;
+class TFloatAnimation;
+class TPopup;
+class TToolBar;
+struct TGestureEventInfo;
 class TLabel;
 class TLayout;
 class TLight;
@@ -40,6 +44,11 @@ public:
     // Components, in creation order.
     TStyleBook* StyleBook1 = nullptr;
     TLayout* ToolbarHolder = nullptr;
+    TPopup* ToolbarPopup = nullptr;
+    TFloatAnimation* ToolbarPopupAnimation = nullptr;
+    TToolBar* ToolBar1 = nullptr;
+    TButton* ToolbarApplyButton = nullptr;
+    TButton* ToolbarCloseButton = nullptr;
     TViewport3D* Viewport3D1 = nullptr;
     TPanel* Panel1 = nullptr;
     TButton* B_Start = nullptr;
@@ -77,6 +86,23 @@ private:
     void B_PreviousClick(QObject* Sender);
     void B_StartClick(QObject* Sender);
     void Timer1Timer(QObject* Sender);
+
+    // The slide-up menu bar.
+    void SetToolbarOpen(bool ShouldOpen);
+    void FormKeyDown(QObject* Sender, int Key, QChar KeyChar, Qt::KeyboardModifiers Shift);
+    void FormMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X, float Y);
+    void Panel1MouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X, float Y);
+    void Viewport3D1MouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, float X,
+                            float Y);
+    void FormGesture(QObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
+    void ToolbarApplyButtonClick(QObject* Sender);
+    void ToolbarCloseButtonClick(QObject* Sender);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
 
     QPointF FGestureOrigin;
     bool FGestureInProgress = false;

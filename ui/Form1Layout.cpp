@@ -4,8 +4,12 @@
 
 #include "framework/Camera.h"
 #include "framework/Controls.h"
+#include "framework/FloatAnimation.h"
+#include "framework/Gesture.h"
 #include "framework/Light.h"
 #include "framework/LightMaterialSource.h"
+#include "framework/Popup.h"
+#include "framework/StockIcons.h"
 #include "framework/StyleBook.h"
 #include "framework/Viewport3D.h"
 
@@ -55,6 +59,43 @@ void TForm1::BuildLayout() {
     ToolbarHolder->setFixedHeight(ToolbarHeight);
     ToolbarHolder->setVisible(false);
     column->addWidget(ToolbarHolder);
+
+    // The menu bar: its own window along the bottom edge, holding a toolbar with a
+    // button at each end, sliding up into view when opened.
+    ToolbarPopup = new TPopup(this, this);
+    ToolbarPopup->SetWidth(640);  // replaced by the client width on every opening
+    ToolbarPopup->SetHeight(ToolbarHeight);
+    ToolbarPopup->SetStaysOpen(false);
+
+    ToolbarPopupAnimation = new TFloatAnimation(this);
+    ToolbarPopupAnimation->SetParent(ToolbarPopup);
+    ToolbarPopupAnimation->SetPropertyName(QStringLiteral("Position.Y"));
+    ToolbarPopupAnimation->SetDuration(0.2);
+    ToolbarPopupAnimation->SetInterpolation(TInterpolationType::Cubic);
+    ToolbarPopupAnimation->SetAnimationType(TAnimationType::Out);
+
+    auto* toolbarMargins = new QHBoxLayout(ToolbarPopup->Content());
+    toolbarMargins->setContentsMargins(50, 5, 50, 0);
+    ToolBar1 = new TToolBar(ToolbarPopup->Content());
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    toolbarMargins->addWidget(ToolBar1);
+    auto* toolbarRow = new QHBoxLayout(ToolBar1);
+    toolbarRow->setContentsMargins(5, 5, 5, 5);
+
+    ToolbarApplyButton = new TButton(ToolBar1);
+    ToolbarApplyButton->setObjectName(QStringLiteral("ToolbarApplyButton"));
+    ToolbarApplyButton->setFixedSize(80, 60);
+    ToolbarApplyButton->setText(QStringLiteral("CloseMenu"));
+    ToolbarApplyButton->SetIconAbove(StockIcons::Cancel(), 40);
+    toolbarRow->addWidget(ToolbarApplyButton);
+    toolbarRow->addStretch(1);
+
+    ToolbarCloseButton = new TButton(ToolBar1);
+    ToolbarCloseButton->setObjectName(QStringLiteral("ToolbarCloseButton"));
+    ToolbarCloseButton->setFixedSize(113, 60);
+    ToolbarCloseButton->setText(QStringLiteral("Close Application"));
+    ToolbarCloseButton->SetIconAbove(StockIcons::Close(), 40);
+    toolbarRow->addWidget(ToolbarCloseButton);
 
     Viewport3D1 = new TViewport3D(this);
     Viewport3D1->setObjectName(QStringLiteral("Viewport3D1"));
@@ -123,4 +164,17 @@ void TForm1::BuildLayout() {
     connect(B_Previous, &QPushButton::clicked, this, [this] { B_PreviousClick(B_Previous); });
     ScrollBar1->OnChange = [this](TFmxObject*) { ScrollBar1Change(ScrollBar1); };
     Timer1->OnTimer = [this](TFmxObject*) { Timer1Timer(Timer1); };
+    Panel1->OnMouseUp = [this](QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                               float x, float y) { Panel1MouseUp(sender, button, shift, x, y); };
+    Viewport3D1->OnMouseUp = [this](QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                    float x, float y) { Viewport3D1MouseUp(sender, button, shift, x, y); };
+    connect(ToolbarApplyButton, &QPushButton::clicked, this,
+            [this] { ToolbarApplyButtonClick(ToolbarApplyButton); });
+    connect(ToolbarCloseButton, &QPushButton::clicked, this,
+            [this] { ToolbarCloseButtonClick(ToolbarCloseButton); });
+    auto gesture = [this](QObject* sender, const TGestureEventInfo& info, bool& handled) {
+        FormGesture(sender, info, handled);
+    };
+    (new TPanGestureTracker(this, this))->OnGesture = gesture;
+    (new TPanGestureTracker(ToolbarPopup->BarWindow(), ToolbarPopup))->OnGesture = gesture;
 }

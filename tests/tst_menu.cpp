@@ -1,0 +1,360 @@
+// The slide-up menu bar, driven by real keys, clicks and touches on a real X server.
+#include "TestMain.h"
+
+#include "framework/AnimationClock.h"
+#include "framework/Controls.h"
+#include "framework/FloatAnimation.h"
+#include "framework/Popup.h"
+#include "framework/Text3D.h"
+#include "framework/Viewport3D.h"
+#include "stage/QelStage.h"
+#include "ui/Form1.h"
+
+#include <QKeyEvent>
+#include <QPointingDevice>
+#include <QTimer>
+
+#include <memory>
+
+class TestMenu : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    QPointingDevice* touchScreen = nullptr;
+    double now = 0;
+
+    TPopup* Bar() const { return form->ToolbarPopup; }
+    bool BarShown() const { return Bar()->IsOpen() && Bar()->BarWindow()->isVisible(); }
+
+    void Advance(double seconds) {
+        now += seconds;
+        TAnimationClock::Instance().Tick();
+    }
+
+    // A click delivered as the window system would: to whatever lies under the point.
+    void ClickWindow(Qt::MouseButton button, QPoint at) {
+        QTest::mouseClick(form->windowHandle(), button, {}, at);
+        QCoreApplication::processEvents();
+    }
+
+    QPoint Centre(QWidget* widget) const { return widget->mapTo(form.get(), widget->rect().center()); }
+
+    void Swipe(QWindow* window, QPoint from, QPoint to) {
+        QTest::touchEvent(window, touchScreen).press(0, from, window);
+        QTest::touchEvent(window, touchScreen).move(0, (from + to) / 2, window);
+        QTest::touchEvent(window, touchScreen).move(0, to, window);
+        QTest::touchEvent(window, touchScreen).release(0, to, window);
+        QCoreApplication::processEvents();
+    }
+
+    void OpenSettled() {
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        Advance(0.25);
+        QVERIFY(BarShown());
+        QCOMPARE(Bar()->PositionY(), 0.0f);
+    }
+
+    TText3D* OddCharacter() const {
+        TDummy* root = form->Stage()->Dum();
+        for (int i = 0; i < root->ChildrenCount(); ++i) {
+            auto* text = dynamic_cast<TText3D*>(root->Children(i)->Children(0));
+            if (text != nullptr && text->Tag() == 1) return text;
+        }
+        return nullptr;
+    }
+
+    QPoint CharacterPoint(TText3D* text) const {
+        const QPointF at = form->Viewport3D1->Project(text->AbsoluteMatrix().map(QVector3D()));
+        return form->Viewport3D1->mapTo(form.get(), at.toPoint());
+    }
+
+private slots:
+    void initTestCase() { touchScreen = QTest::createTouchDevice(); }
+
+    void init() {
+        now = 0;
+        TAnimationClock::Instance().SetTimeSource([this] { return now; });
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        // Not at the screen's origin: the bar must still sit on the window's own edge.
+        form->move(120, 90);
+        form->resize(1000, 700);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(!BarShown());
+    }
+
+    void cleanup() {
+        form.reset();
+        Form1 = nullptr;
+        TAnimationClock::Instance().SetTimeSource({});
+    }
+
+    void escapeOpensWithASlideAndClosesAtOnce() {
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(BarShown());
+        QVERIFY(form->ToolbarPopupAnimation->Running());
+        QCOMPARE(Bar()->PositionY(), 75.0f);  // just below sight
+        Advance(0.1);
+        QVERIFY(Bar()->PositionY() > 0 && Bar()->PositionY() < 75);
+        Advance(0.1);
+        QCOMPARE(Bar()->PositionY(), 0.0f);
+        QCOMPARE(Bar()->Content()->y(), 0);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(!Bar()->IsOpen());
+        QVERIFY(!Bar()->BarWindow()->isVisible());
+    }
+
+    void escapeReachesTheWindowWhateverHasFocus_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("B_Start") << "B_Start";
+        QTest::newRow("B_Next") << "B_Next";
+        QTest::newRow("B_Previous") << "B_Previous";
+        QTest::newRow("nothing") << "";
+    }
+
+    void escapeReachesTheWindowWhateverHasFocus() {
+        QFETCH(QString, focus);
+        QWidget* target = form.get();
+        if (!focus.isEmpty()) {
+            target = form->findChild<QWidget*>(focus);
+            target->setFocus();
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(BarShown());
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!BarShown());
+    }
+
+    void heldEscapeTogglesOnEveryRepeat() {
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), repeat > 0);
+            QApplication::sendEvent(form.get(), &press);
+            QCOMPARE(BarShown(), repeat % 2 == 0);
+        }
+    }
+
+    void otherKeysDoNothing() {
+        QTest::keyClick(form.get(), Qt::Key_Space);
+        QTest::keyClick(form.get(), Qt::Key_M);
+        QVERIFY(!BarShown());
+    }
+
+    void rightClickWhereItLands_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("panel's free area") << "panel" << true;
+        QTest::newRow("L_Stage") << "L_Stage" << true;
+        QTest::newRow("L_Timer") << "L_Timer" << true;
+        QTest::newRow("empty viewport") << "viewport" << true;
+        QTest::newRow("B_Start") << "B_Start" << false;
+        QTest::newRow("B_Next") << "B_Next" << false;
+        QTest::newRow("Label2") << "Label2" << false;
+        QTest::newRow("L_Attention") << "L_Attention" << false;
+        QTest::newRow("a character") << "character" << false;
+    }
+
+    void rightClickWhereItLands() {
+        QFETCH(QString, where);
+        QFETCH(bool, opens);
+        QPoint at;
+        if (where == u"panel") {
+            at = form->Panel1->mapTo(form.get(), QPoint(80, 600));
+        } else if (where == u"viewport") {
+            at = QPoint(5, 5);
+        } else if (where == u"character") {
+            QTest::mouseClick(form->B_Start, Qt::LeftButton);
+            at = CharacterPoint(OddCharacter());
+        } else {
+            at = Centre(form->findChild<QWidget*>(where));
+        }
+        ClickWindow(Qt::RightButton, at);
+        QCOMPARE(BarShown(), opens);
+    }
+
+    void rightClickNeverClosesTheOpenBar() {
+        OpenSettled();
+        const QPoint at = form->Panel1->mapTo(form.get(), QPoint(80, 600));
+        // The press closes it before anything else sees the press...
+        QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, at);
+        QVERIFY(!Bar()->IsOpen());
+        // ...and the release opens it again, sliding up.
+        QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, at);
+        QVERIFY(BarShown());
+        QCOMPARE(Bar()->PositionY(), 75.0f);
+        QVERIFY(form->ToolbarPopupAnimation->Running());
+    }
+
+    void pressesOnTheBarLeaveItOpen() {
+        OpenSettled();
+        QWindow* bar = Bar()->BarWindow()->windowHandle();
+        const QPoint toolbarMiddle(Bar()->BarWindow()->width() / 2, 40);
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            QTest::mouseClick(bar, button, {}, toolbarMiddle);
+            QCoreApplication::processEvents();
+            QVERIFY(BarShown());
+        }
+    }
+
+    void pressesInTheWindowCloseIt_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+
+    void pressesInTheWindowCloseIt() {
+        QFETCH(Qt::MouseButton, button);
+        OpenSettled();
+        ClickWindow(button, QPoint(5, 5));
+        QVERIFY(!BarShown());
+    }
+
+    void leftClickOnACharacterActsAndCloses() {
+        QTest::mouseClick(form->B_Start, Qt::LeftButton);
+        OpenSettled();
+        ClickWindow(Qt::LeftButton, CharacterPoint(OddCharacter()));
+        QCOMPARE(form->L_Attention->text(), QStringLiteral("正解！"));
+        QVERIFY(!BarShown());
+    }
+
+    void leftClickOnStartActsAndCloses() {
+        OpenSettled();
+        ClickWindow(Qt::LeftButton, Centre(form->B_Start));
+        QVERIFY(form->IsGameGoing());
+        QVERIFY(!BarShown());
+    }
+
+    void movingResizingOrLeavingTheWindowCloses_data() {
+        QTest::addColumn<int>("what");
+        QTest::newRow("moved") << 0;
+        QTest::newRow("resized") << 1;
+        QTest::newRow("deactivated") << 2;
+    }
+
+    void movingResizingOrLeavingTheWindowCloses() {
+        QFETCH(int, what);
+        OpenSettled();
+        if (what == 0) form->move(form->pos() + QPoint(30, 20));
+        if (what == 1) form->resize(form->size() - QSize(50, 40));
+        if (what == 2) {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(form.get(), &deactivate);
+        }
+        QTRY_VERIFY(!BarShown());
+    }
+
+    void swipeFromTheBottomEdge_data() {
+        QTest::addColumn<int>("aboveBottom");
+        QTest::addColumn<QPoint>("move");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("from 50 px, up") << 50 << QPoint(10, -200) << true;
+        QTest::newRow("from 100 px, up") << 100 << QPoint(10, -200) << false;
+        QTest::newRow("from 50 px, sideways") << 50 << QPoint(-200, -40) << false;
+        QTest::newRow("from 50 px, down") << 50 << QPoint(0, 40) << false;
+    }
+
+    void swipeFromTheBottomEdge() {
+        QFETCH(int, aboveBottom);
+        QFETCH(QPoint, move);
+        QFETCH(bool, opens);
+        const QPoint from(400, form->height() - aboveBottom);
+        Swipe(form->windowHandle(), from, from + move);
+        QCOMPARE(BarShown(), opens);
+    }
+
+    void aTapIsNoSwipe() {
+        // A tap still presses what it lands on.
+        const QPoint at = Centre(form->B_Next);
+        QTest::touchEvent(form->windowHandle(), touchScreen).press(0, at, form->windowHandle());
+        QTest::touchEvent(form->windowHandle(), touchScreen).release(0, at, form->windowHandle());
+        QCoreApplication::processEvents();
+        QCOMPARE(form->L_Stage->text(), QStringLiteral("Stage2"));
+        QVERIFY(!BarShown());
+    }
+
+    void swipesOnTheOpenBar() {
+        OpenSettled();
+        QWidget* window = Bar()->BarWindow();
+        const QRect placed = window->geometry();
+        // Up, starting anywhere on the bar: the slide plays again where the bar is.
+        Swipe(window->windowHandle(), QPoint(300, 50), QPoint(310, 5));
+        QVERIFY(BarShown());
+        QCOMPARE(window->geometry(), placed);
+        QVERIFY(form->ToolbarPopupAnimation->Running());
+        QCOMPARE(Bar()->PositionY(), 75.0f);
+        Advance(0.25);
+        // Down: closed.
+        Swipe(window->windowHandle(), QPoint(300, 10), QPoint(290, 70));
+        QVERIFY(!BarShown());
+    }
+
+    void barSitsOnTheWindowsBottomEdge_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("as opened") << QSize(1000, 700);
+        QTest::newRow("after a resize") << QSize(760, 520);
+    }
+
+    void barSitsOnTheWindowsBottomEdge() {
+        QFETCH(QSize, size);
+        form->resize(size);
+        QTRY_COMPARE(form->size(), size);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        const QPoint origin = form->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(Bar()->BarWindow()->geometry(),
+                 QRect(origin.x(), origin.y() + size.height() - 75, size.width(), 75));
+        QCOMPARE(Bar()->Width(), float(size.width()));
+        QVERIFY(origin != QPoint(0, 0));
+    }
+
+    void slideEasesOut_data() {
+        QTest::addColumn<double>("elapsed");
+        QTest::addColumn<double>("expected");
+        for (const double t : {0.0, 0.03, 0.06, 0.1, 0.15, 0.2}) {
+            const double f = t / 0.2;
+            QTest::addRow("%.2f s", t) << t << 75 + (0 - 75) * (1 - std::pow(1 - f, 3));
+        }
+    }
+
+    void slideEasesOut() {
+        QFETCH(double, elapsed);
+        QFETCH(double, expected);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        if (elapsed > 0) Advance(elapsed);
+        QVERIFY2(qAbs(Bar()->PositionY() - expected) < 1e-3,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(Bar()->PositionY()).arg(expected)));
+        QCOMPARE(Bar()->Content()->y(), int(std::lround(expected)));
+    }
+
+    void closeMenuCloses() {
+        OpenSettled();
+        QTest::mouseClick(form->ToolbarApplyButton, Qt::LeftButton);
+        QVERIFY(!BarShown());
+    }
+
+    void theBarLeavesTheGameAlone() {
+        QTest::mouseClick(form->B_Start, Qt::LeftButton);
+        OpenSettled();
+        QTest::mouseClick(form->ToolbarApplyButton, Qt::LeftButton);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(form->IsGameGoing());
+        QVERIFY(form->Timer1->Enabled());
+        QVERIFY(form->Stage()->Dum() != nullptr);
+    }
+
+    void closeApplicationEndsTheLoopMidGame() {
+        QTest::mouseClick(form->B_Start, Qt::LeftButton);
+        OpenSettled();
+        bool timedOut = false;
+        QTimer::singleShot(0, form.get(), [this] { QTest::mouseClick(form->ToolbarCloseButton, Qt::LeftButton); });
+        QTimer::singleShot(10000, qApp, [&timedOut] {
+            timedOut = true;
+            QApplication::exit(1);
+        });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!timedOut);
+    }
+};
+
+MOJI_TEST_MAIN(TestMenu)
+#include "tst_menu.moc"
