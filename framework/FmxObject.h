@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
@@ -40,8 +41,9 @@ public:
     // True when the object hangs, through its parents, under a live window.
     virtual bool IsRooted() const { return parent_ != nullptr && parent_->IsRooted(); }
 
-    // Something visible at or below this object changed; whoever draws it redraws.
-    virtual void Changed();
+    // Something visible at or below this object changed: the nearest object above that
+    // draws the scene (a viewport) hears of it through SceneChanged.
+    void Changed();
 
     // The float property of this name, for animations; none by default.
     virtual std::optional<TFloatProperty> FindFloatProperty(const QString& name);
@@ -50,20 +52,34 @@ public:
     static long LiveCount();
 
     // A token that expires when this object is destroyed (see TWeak).
-    std::weak_ptr<void> AliveToken() const { return alive_; }
+    std::weak_ptr<void> AliveToken() const;
 
 protected:
     // Called after the parent changed, also when a destroyed parent let go of it.
     virtual void ParentChanged() {}
+    // For objects that draw what hangs below them: from now on Changed() at or below
+    // this object ends here, in SceneChanged().
+    void ReceiveSceneChanges();
+    virtual void SceneChanged() {}
 
 private:
     void DetachFromParent();
+    void UpdateSceneReceiver();
+
+    // Most objects own and hold a handful of others at most (a cell: its character and
+    // spins), so a few fit inline and building a grid allocates no lists.
+    using List = QVarLengthArray<TFmxObject*, 4>;
 
     TFmxObject* owner_ = nullptr;
-    std::vector<TFmxObject*> components_;
+    List components_;
     TFmxObject* parent_ = nullptr;
-    std::vector<TFmxObject*> children_;
-    std::shared_ptr<void> alive_;
+    List children_;
+    bool receivesSceneChanges_ = false;
+    // The nearest object above that receives scene changes, kept as parents change so
+    // that Changed() costs no walk up the tree.
+    TFmxObject* sceneReceiver_ = nullptr;
+    bool destroying_ = false;
+    mutable std::shared_ptr<void> alive_;
 };
 
 // A reference that reads as null once its object is destroyed.

@@ -9,6 +9,7 @@
 TViewport3D::TViewport3D(QWidget* parent) : QOpenGLWidget(parent) {
     // Software rendering is common on the machines this runs on; multisampling would
     // multiply its cost for little gain on large glyphs.
+    ReceiveSceneChanges();
     QSurfaceFormat surface = format();
     surface.setSamples(0);
     setFormat(surface);
@@ -40,7 +41,12 @@ void TViewport3D::SetColor(const QColor& color) {
     Changed();
 }
 
-void TViewport3D::Changed() { update(); }
+void TViewport3D::SceneChanged() {
+    // Building a grid changes hundreds of properties in a row; one request covers them.
+    if (updatePending_) return;
+    updatePending_ = true;
+    update();
+}
 
 void TViewport3D::initializeGL() {
     // The context can be replaced (the widget moved to another window): let the old
@@ -54,6 +60,7 @@ void TViewport3D::initializeGL() {
 float TViewport3D::Aspect() const { return height() > 0 ? float(width()) / float(height()) : 1.0f; }
 
 void TViewport3D::paintGL() {
+    updatePending_ = false;
     ++framesDrawn_;
     const qreal ratio = devicePixelRatioF();
     renderer_.Render(this, camera_.get(), QSize(int(width() * ratio), int(height() * ratio)), Aspect(),

@@ -34,13 +34,13 @@ public:
     QPointF Project(const QVector3D& scenePoint) const;
 
     bool IsRooted() const override { return true; }
-    void Changed() override;
 
     // Frames drawn so far, to prove that nothing is drawn while nothing changes.
     long FramesDrawn() const { return framesDrawn_; }
     int UploadedMeshCount() const { return renderer_.UploadedMeshCount(); }
 
 protected:
+    void SceneChanged() override;
     void initializeGL() override;
     void paintGL() override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -56,5 +56,6 @@ private:
     TSceneRenderer renderer_;
     TWeak<TControl3D> pressed_;
     long framesDrawn_ = 0;
+    bool updatePending_ = false;
     QMetaObject::Connection contextConnection_;
 };

@@ -1,0 +1,183 @@
+// The game's own costs, each set against a floor measured in the same run, so that the
+// ratios hold on a slow or busy machine:
+//
+//   frame CPU, 1920 x 1080, level 4 stage (16 tumbling)   / empty viewport frame  <= 2.0
+//   frame CPU, 1920 x 1080, 10 x 10 stage                 / empty viewport frame  <= 3.0
+//   CreateStage3D of a 10 x 10 stage, warm                / 100 empty dummies     <= 3.0
+//
+// and the absolute counts: frames drawn in 5 s while nothing moves (idle, solved) = 0,
+// and the process's CPU while idle < 1 % of a core.
+//
+// Usage: bench_game [--frames N]   (N frames per frame case, 60 by default)
+
+#include "bench/BenchStats.h"
+#include "framework/AnimationClock.h"
+#include "framework/Application.h"
+#include "framework/Camera.h"
+#include "framework/Controls.h"
+#include "framework/JapaneseFont.h"
+#include "framework/Light.h"
+#include "framework/Text3D.h"
+#include "framework/Viewport3D.h"
+#include "stage/QelStage.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+constexpr int Level4Stage = 52;
+constexpr int TenByTenStage = 39;
+
+int failures = 0;
+
+void WaitForFrame(TViewport3D* viewport) {
+    QEventLoop loop;
+    QObject::connect(viewport, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+    viewport->update();
+    loop.exec();
+}
+
+// Median CPU milliseconds of one frame, `step` run before each.
+double FrameCost(TViewport3D* viewport, int frames, const std::function<void()>& step) {
+    WaitForFrame(viewport);
+    std::vector<double> samples;
+    for (int i = 0; i < frames; ++i) {
+        const double before = Bench::ProcessCpuMilliseconds();
+        step();
+        WaitForFrame(viewport);
+        samples.push_back(Bench::ProcessCpuMilliseconds() - before);
+    }
+    return Bench::Summarize(samples).median;
+}
+
+void Ratio(const char* figure, double value, double floor, double target, const char* unit) {
+    const double ratio = value / floor;
+    const bool met = ratio <= target;
+    failures += !met;
+    std::printf("%-52s %10.3f %10.3f %8.2f %8.2f  %s  (%s)\n", figure, value, floor, ratio, target,
+                met ? "met " : "MISS", unit);
+}
+
+void Count(const char* figure, double value, double limit, bool strictlyBelow) {
+    const bool met = strictlyBelow ? value < limit : value <= limit;
+    failures += !met;
+    std::printf("%-52s %10.3f %10s %8s %8.2f  %s\n", figure, value, "", "", limit, met ? "met " : "MISS");
+}
+
+// Frames drawn and CPU used over `seconds` of doing nothing.
+void Sleep(int milliseconds) {
+    // A plain event loop, as the game's own: it sleeps until something happens.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::pair<long, double> Quiet(TViewport3D* viewport, int seconds) {
+    Sleep(300);
+    const long frames = viewport->FramesDrawn();
+    const double cpu = Bench::ProcessCpuMilliseconds();
+    Sleep(seconds * 1000);
+    return {viewport->FramesDrawn() - frames, (Bench::ProcessCpuMilliseconds() - cpu) / (seconds * 10.0)};
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    int frames = 60;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+    }
+    Application::PrepareGraphics();
+    QApplication app(argc, argv);
+    JapaneseFont::InstallFallback();
+
+    // The game's window supplies the materials and the click handler; the grids are
+    // drawn in a viewport of exactly 1920 x 1080 beside it.
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    TQelStage* stage = form->Stage();
+    auto viewport = std::make_unique<TViewport3D>();
+    viewport->setFixedSize(1920, 1080);
+    auto* camera = new TCamera(viewport.get());
+    camera->SetParent(viewport.get());
+    camera->Position.SetPoint({0, 0, -16});
+    viewport->SetCamera(camera);
+    auto* light = new TLight(viewport.get());
+    light->SetParent(viewport.get());
+    light->SetDirection({0.623f, 0.546f, 0.560f});
+    viewport->show();
+    if (!QTest::qWaitForWindowExposed(viewport.get())) return 1;
+
+    // The animation clock steps 30 ms per frame, as it would at its own pace.
+    double now = 0;
+    TAnimationClock& clock = TAnimationClock::Instance();
+    clock.SetTimeSource([&now] { return now; });
+    auto tick = [&] {
+        now += TAnimationClock::IntervalMs / 1000.0;
+        clock.Tick();
+    };
+
+    std::printf("viewport %dx%d on %s, %d frames a case\n\n", viewport->width(), viewport->height(),
+                qPrintable(QApplication::platformName()), frames);
+    std::printf("%-52s %10s %10s %8s %8s\n", "figure", "value", "floor", "ratio", "target");
+
+    const double empty = FrameCost(viewport.get(), frames, [] {});
+    stage->CreateStage3D(viewport.get(), Level4Stage);
+    const double tumbling = FrameCost(viewport.get(), frames, tick);
+    Ratio("frame CPU ms, level 4 (16 tumbling) / empty frame", tumbling, empty, 2.0, "CPU ms");
+    stage->CreateStage3D(viewport.get(), TenByTenStage);
+    const double still = FrameCost(viewport.get(), frames, [] {});
+    Ratio("frame CPU ms, 10 x 10 / empty frame", still, empty, 3.0, "CPU ms");
+
+    // Warm: the meshes exist, the allocator has seen it all before. Start from Idle
+    // builds on an empty viewport; Start from Solved also frees the grid it replaces.
+    std::vector<double> fromIdle, replacing, dummies;
+    for (int run = 0; run < 200; ++run) {
+        delete stage->Dum();
+        stage->SetDum(nullptr);
+        auto start = Bench::Clock::now();
+        stage->CreateStage3D(viewport.get(), TenByTenStage);
+        fromIdle.push_back(Bench::MillisecondsSince(start));
+        start = Bench::Clock::now();
+        stage->CreateStage3D(viewport.get(), TenByTenStage);
+        replacing.push_back(Bench::MillisecondsSince(start));
+        auto* root = new TDummy(viewport.get());
+        root->SetParent(viewport.get());
+        start = Bench::Clock::now();
+        for (int i = 0; i < 100; ++i) new TDummy(root);
+        dummies.push_back(Bench::MillisecondsSince(start));
+        delete root;
+    }
+    const double dummyFloor = Bench::Summarize(dummies).median;
+    Ratio("CreateStage3D 10 x 10 warm, from Idle / 100 dummies", Bench::Summarize(fromIdle).median,
+          dummyFloor, 3.0, "ms");
+    Ratio("CreateStage3D 10 x 10 warm, replacing / 100 dummies", Bench::Summarize(replacing).median,
+          dummyFloor, 3.0, "ms");
+
+    // Nothing moves: idle (no grid) and solved (a frozen grid on screen).
+    clock.SetTimeSource({});
+    delete stage->Dum();
+    stage->SetDum(nullptr);
+    const auto idle = Quiet(viewport.get(), 5);
+    stage->CreateStage3D(viewport.get(), Level4Stage);
+    Sleep(500);
+    stage->AniStop();
+    stage->Atari();
+    const auto solved = Quiet(viewport.get(), 5);
+    Count("frames drawn in 5 s, idle", double(idle.first), 0, false);
+    Count("frames drawn in 5 s, solved", double(solved.first), 0, false);
+    Count("process CPU % of a core, idle", idle.second, 1.0, true);
+    Count("process CPU % of a core, solved", solved.second, 1.0, true);
+
+    viewport.reset();
+    form.reset();
+    Form1 = nullptr;
+    std::printf("\n%s\n", failures == 0 ? "every target met" : "some targets missed");
+    return failures == 0 ? 0 : 3;
+}
