@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Builds the benchmarks if needed and runs them all, each printing a table. Without a
-# display they draw on a virtual X server.
-set -euo pipefail
+# Builds the benchmarks if needed and runs them all, each printing its table: the game's
+# figures as ratios against floors measured in the same run, then the framework's own
+# timings. Without a display they draw on a virtual X server. Exits non-zero when a
+# target is missed.
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh" "$root/build"
+"$root/scripts/build.sh" "$root/build" || exit 1
 run() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1920x1080x24" "$@"; fi
 }
-echo "== glyph meshes"
-run "$root/build/bench/bench_glyphmesh"
+status=0
+echo "== start-up: launch and memory against a bare Qt window"
+run "$root/build/bench/bench_startup" || status=1
 echo
-echo "== rendering"
-run "$root/build/bench/bench_render"
+echo "== the game: frames, grid building, idle"
+run "$root/build/bench/bench_game" || status=1
+echo
+echo "== framework: rendering and scene creation"
+run "$root/build/bench/bench_render" || status=1
+echo
+echo "== framework: glyph meshes"
+run "$root/build/bench/bench_glyphmesh" || status=1
+exit $status
