@@ -10,7 +10,15 @@
 //
 // Usage: bench_game [--frames N]   (N frames per frame case, 60 by default)
 
-#include "bench/BenchStats.h"
+#include <QApplication>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "bench/BenchFrames.h"
 #include "framework/AnimationClock.h"
 #include "framework/Application.h"
 #include "framework/Camera.h"
@@ -20,16 +28,8 @@
 #include "framework/Text3D.h"
 #include "framework/Viewport3D.h"
 #include "stage/QelStage.h"
+#include "tests/ViewportFixture.h"
 #include "ui/Form1.h"
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QTest>
-#include <QTimer>
-
-#include <cstring>
-#include <functional>
-#include <memory>
 
 namespace {
 constexpr int Level4Stage = 52;
@@ -37,24 +37,10 @@ constexpr int TenByTenStage = 39;
 
 int failures = 0;
 
-void WaitForFrame(TViewport3D* viewport) {
-    QEventLoop loop;
-    QObject::connect(viewport, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
-    viewport->update();
-    loop.exec();
-}
-
 // Median CPU milliseconds of one frame, `step` run before each.
 double FrameCost(TViewport3D* viewport, int frames, const std::function<void()>& step) {
-    WaitForFrame(viewport);
-    std::vector<double> samples;
-    for (int i = 0; i < frames; ++i) {
-        const double before = Bench::ProcessCpuMilliseconds();
-        step();
-        WaitForFrame(viewport);
-        samples.push_back(Bench::ProcessCpuMilliseconds() - before);
-    }
-    return Bench::Summarize(samples).median;
+    return Bench::Summarize(Bench::FrameCpuSamples(viewport, frames, [&step](int) { step(); }))
+        .median;
 }
 
 void Ratio(const char* figure, double value, double floor, double target, const char* unit) {
@@ -68,7 +54,8 @@ void Ratio(const char* figure, double value, double floor, double target, const 
 void Count(const char* figure, double value, double limit, bool strictlyBelow) {
     const bool met = strictlyBelow ? value < limit : value <= limit;
     failures += !met;
-    std::printf("%-52s %10.3f %10s %8s %8.2f  %s\n", figure, value, "", "", limit, met ? "met " : "MISS");
+    std::printf("%-52s %10.3f %10s %8s %8.2f  %s\n", figure, value, "", "", limit,
+                met ? "met " : "MISS");
 }
 
 // Frames drawn and CPU used over `seconds` of doing nothing.
@@ -84,7 +71,8 @@ std::pair<long, double> Quiet(TViewport3D* viewport, int seconds) {
     const long frames = viewport->FramesDrawn();
     const double cpu = Bench::ProcessCpuMilliseconds();
     Sleep(seconds * 1000);
-    return {viewport->FramesDrawn() - frames, (Bench::ProcessCpuMilliseconds() - cpu) / (seconds * 10.0)};
+    return {viewport->FramesDrawn() - frames,
+            (Bench::ProcessCpuMilliseconds() - cpu) / (seconds * 10.0)};
 }
 }  // namespace
 
@@ -102,15 +90,7 @@ int main(int argc, char* argv[]) {
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
     TQelStage* stage = form->Stage();
-    auto viewport = std::make_unique<TViewport3D>();
-    viewport->setFixedSize(1920, 1080);
-    auto* camera = new TCamera(viewport.get());
-    camera->SetParent(viewport.get());
-    camera->Position.SetPoint({0, 0, -16});
-    viewport->SetCamera(camera);
-    auto* light = new TLight(viewport.get());
-    light->SetParent(viewport.get());
-    light->SetDirection({0.623f, 0.546f, 0.560f});
+    auto viewport = MakeViewport(QSize(1920, 1080));
     viewport->show();
     if (!QTest::qWaitForWindowExposed(viewport.get())) return 1;
 

@@ -5,7 +5,14 @@
 //
 // Usage: bench_render [--frames N]    (N frames per case, 60 by default)
 
-#include "bench/BenchStats.h"
+#include <QApplication>
+#include <QEventLoop>
+#include <QTest>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "bench/BenchFrames.h"
 #include "framework/Application.h"
 #include "framework/Camera.h"
 #include "framework/JapaneseFont.h"
@@ -13,14 +20,7 @@
 #include "framework/LightMaterialSource.h"
 #include "framework/Text3D.h"
 #include "framework/Viewport3D.h"
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QTest>
-
-#include <cstring>
-#include <functional>
-#include <memory>
+#include "tests/ViewportFixture.h"
 
 namespace {
 
@@ -57,26 +57,6 @@ void BuildGrid(Scene& scene, int side) {
     }
 }
 
-void WaitForFrame(TViewport3D* viewport) {
-    QEventLoop loop;
-    QObject::connect(viewport, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
-    viewport->update();
-    loop.exec();
-}
-
-// CPU milliseconds per frame over `frames` frames, `step` run before each.
-Bench::Stats FrameCost(TViewport3D* viewport, int frames, const std::function<void(int)>& step) {
-    WaitForFrame(viewport);  // meshes uploaded, caches warm
-    std::vector<double> samples;
-    for (int i = 0; i < frames; ++i) {
-        const double before = Bench::ProcessCpuMilliseconds();
-        step(i);
-        WaitForFrame(viewport);
-        samples.push_back(Bench::ProcessCpuMilliseconds() - before);
-    }
-    return Bench::Summarize(samples);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -88,15 +68,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     JapaneseFont::InstallFallback();
 
-    auto viewport = std::make_unique<TViewport3D>();
-    viewport->setFixedSize(1920, 1080);
-    auto* camera = new TCamera(viewport.get());
-    camera->SetParent(viewport.get());
-    camera->Position.SetPoint({0, 0, -16});
-    viewport->SetCamera(camera);
-    auto* light = new TLight(viewport.get());
-    light->SetParent(viewport.get());
-    light->SetDirection({0.623f, 0.546f, 0.560f});
+    auto viewport = MakeViewport(QSize(1920, 1080));
     Scene scene;
     scene.viewport = viewport.get();
     scene.material = new TLightMaterialSource(viewport.get());
@@ -108,11 +80,13 @@ int main(int argc, char* argv[]) {
     std::printf("viewport %dx%d, %s\n", viewport->width(), viewport->height(),
                 qPrintable(QApplication::platformName()));
     Bench::PrintHeader();
-    Bench::PrintRow("frame, empty viewport (CPU)", FrameCost(viewport.get(), frames, [](int) {}));
+    auto frameCost = [&](const std::function<void(int)>& step) {
+        return Bench::Summarize(Bench::FrameCpuSamples(viewport.get(), frames, step));
+    };
+    Bench::PrintRow("frame, empty viewport (CPU)", frameCost([](int) {}));
 
     BuildGrid(scene, 4);
-    Bench::PrintRow("frame, 16 characters tumbling (CPU)",
-                    FrameCost(viewport.get(), frames, [&](int i) {
+    Bench::PrintRow("frame, 16 characters tumbling (CPU)", frameCost([&](int i) {
                         for (TText3D* text : scene.characters) {
                             text->RotationAngle.SetX(float(i) * 3.0f);
                             text->RotationAngle.SetZ(float(i) * 5.0f);
@@ -121,7 +95,7 @@ int main(int argc, char* argv[]) {
     delete scene.root;
 
     BuildGrid(scene, 10);
-    Bench::PrintRow("frame, 100 still characters (CPU)", FrameCost(viewport.get(), frames, [](int) {}));
+    Bench::PrintRow("frame, 100 still characters (CPU)", frameCost([](int) {}));
     delete scene.root;
 
     std::vector<double> creation;
@@ -134,7 +108,7 @@ int main(int argc, char* argv[]) {
     Bench::PrintRow("create 100-character scene, shared meshes", Bench::Summarize(creation));
 
     BuildGrid(scene, 10);
-    WaitForFrame(viewport.get());
+    Bench::WaitForFrame(viewport.get());
     QTest::qWait(200);
     const long before = viewport->FramesDrawn();
     QTest::qWait(5000);

@@ -8,6 +8,7 @@
 #include "framework/Text3D.h"
 #include "framework/Viewport3D.h"
 #include "stage/QelStage.h"
+#include "tests/ViewportFixture.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,15 +24,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     JapaneseFont::InstallFallback();
 
-    TViewport3D viewport;
-    viewport.resize(1200, 900);
-    auto* camera = new TCamera(&viewport);
-    camera->SetParent(&viewport);
-    camera->Position.SetPoint({0, 0, -16});
-    viewport.SetCamera(camera);
-    auto* light = new TLight(&viewport);
-    light->SetParent(&viewport);
-    light->SetDirection({0.623f, 0.546f, 0.560f});
+    const std::unique_ptr<TViewport3D> owner = MakeViewport(QSize(1200, 900));
+    TViewport3D& viewport = *owner;
     auto* grey = new TLightMaterialSource(&viewport);
     grey->SetAmbient(QColor(0xAA, 0xAA, 0xAA));
     grey->SetDiffuse(QColor(0xAA, 0xAA, 0xAA));

@@ -36,28 +36,25 @@ void TButton::SetIconAbove(const QIcon& icon, int iconSize) {
     update();
 }
 
+namespace {
+// Other buttons than the left one stop at a button, pressing nothing.
+bool TakenUnlessLeft(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) return false;
+    event->accept();
+    return true;
+}
+}  // namespace
+
 void TButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        QPushButton::mousePressEvent(event);
-    } else {
-        event->accept();
-    }
+    if (!TakenUnlessLeft(event)) QPushButton::mousePressEvent(event);
 }
 
 void TButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        QPushButton::mouseReleaseEvent(event);
-    } else {
-        event->accept();
-    }
+    if (!TakenUnlessLeft(event)) QPushButton::mouseReleaseEvent(event);
 }
 
 void TButton::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        QPushButton::mouseDoubleClickEvent(event);
-    } else {
-        event->accept();
-    }
+    if (!TakenUnlessLeft(event)) QPushButton::mouseDoubleClickEvent(event);
 }
 
 void TButton::paintEvent(QPaintEvent* event) {

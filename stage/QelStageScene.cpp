@@ -85,20 +85,16 @@ void TQelStage::CreateStage3D(TViewport3D* vp3d, int stage) {
                 spin->SetStartFromCurrent(false);
                 spin->Start();
             }
-            if (d.roundy != 0) {
+            // Y, then X: a random angle, shown until the clock's first tick.
+            auto tumble = [&](float base, void (TRotationAngle::*setAngle)(float), const char* property) {
+                if (base == 0) return;
                 const int a = Random::Int(360);
-                text->RotationAngle.SetY(float(a));
+                (text->RotationAngle.*setAngle)(float(a));
                 const double u = Random::Real();
-                StartFromAngleThenFromZero(CreateSpin(cell, text, "RotationAngle.Y"),
-                                           double(d.roundy) * (1 + u));
-            }
-            if (d.roundx != 0) {
-                const int a = Random::Int(360);
-                text->RotationAngle.SetX(float(a));
-                const double u = Random::Real();
-                StartFromAngleThenFromZero(CreateSpin(cell, text, "RotationAngle.X"),
-                                           double(d.roundx) * (1 + u));
-            }
+                StartFromAngleThenFromZero(CreateSpin(cell, text, property), double(base) * (1 + u));
+            };
+            tumble(d.roundy, &TRotationAngle::SetY, "RotationAngle.Y");
+            tumble(d.roundx, &TRotationAngle::SetX, "RotationAngle.X");
 
             if (i == c && j == b) {
                 text->SetTag(1);

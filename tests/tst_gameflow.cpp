@@ -2,6 +2,8 @@
 // starting, finding the odd character, giving up.
 #include "TestMain.h"
 
+#include "GameFixture.h"
+
 #include "framework/AnimationClock.h"
 #include "framework/Controls.h"
 #include "framework/LightMaterialSource.h"
@@ -13,17 +15,6 @@
 #include <memory>
 
 namespace {
-std::vector<TText3D*> Characters(TDummy* root) {
-    std::vector<TText3D*> characters;
-    for (int i = 0; root != nullptr && i < root->ChildrenCount(); ++i) {
-        TFmxObject* cell = root->Children(i);
-        for (int k = 0; k < cell->ChildrenCount(); ++k) {
-            if (auto* text = dynamic_cast<TText3D*>(cell->Children(k))) characters.push_back(text);
-        }
-    }
-    return characters;
-}
-
 long RedPixels(const QImage& frame) {
     long count = 0;
     for (int y = 0; y < frame.height(); y += 2) {
@@ -39,30 +30,17 @@ long RedPixels(const QImage& frame) {
 class TestGameFlow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    double now = 0;
+    GameFixture game;
+    TForm1* form = nullptr;
 
     void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
-    // Clicks the viewport where the centre of `text` shows.
     void ClickOn(TText3D* text) {
-        const QPointF at = form->Viewport3D1->Project(text->AbsoluteMatrix().map(QVector3D()));
-        QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, at.toPoint());
+        QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(text));
     }
 
-    TText3D* Odd() {
-        for (TText3D* text : Characters(form->Stage()->Dum())) {
-            if (text->Tag() == 1) return text;
-        }
-        return nullptr;
-    }
-
-    TText3D* Common() {
-        for (TText3D* text : Characters(form->Stage()->Dum())) {
-            if (text->Tag() == 0) return text;
-        }
-        return nullptr;
-    }
+    TText3D* Odd() const { return game.Odd(); }
+    TText3D* Common() const { return game.Common(); }
 
     void SelectStage(int index) {
         while (form->SelectedStage() != index) Click(form->B_Next);
@@ -80,21 +58,11 @@ class TestGameFlow : public QObject {
 
 private slots:
     void init() {
-        // The spins stand still unless a test moves the clock.
-        now = 0;
-        TAnimationClock::Instance().SetTimeSource([this] { return now; });
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        form->resize(1000, 700);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(game.Open(QSize(1000, 700)));
+        form = game.form.get();
     }
 
-    void cleanup() {
-        form.reset();
-        Form1 = nullptr;
-        TAnimationClock::Instance().SetTimeSource({});
-    }
+    void cleanup() { game.Close(); }
 
     void steppingWrapsRound() {
         for (int i = 1; i <= 65; ++i) {
@@ -114,7 +82,7 @@ private slots:
         QCOMPARE(form->L_Stage->text(), QStringLiteral("Stage14"));
         Click(form->B_Start);
         VerifyState(true);
-        const std::vector<TText3D*> characters = Characters(form->Stage()->Dum());
+        const std::vector<TText3D*> characters = game.Characters();
         QCOMPARE(characters.size(), std::size_t(9));
         int odd = 0;
         for (TText3D* text : characters) {
@@ -162,10 +130,7 @@ private slots:
     void findingTheOddOneSolves() {
         SelectStage(52);  // tumbling
         Click(form->B_Start);
-        for (int k = 0; k < 30; ++k) {
-            now += 0.03;
-            TAnimationClock::Instance().Tick();
-        }
+        for (int k = 0; k < 30; ++k) game.Advance(0.03);
         for (int k = 0; k < 12; ++k) form->Timer1->OnTimer(nullptr);
         TText3D* odd = Odd();
         const long redBefore = RedPixels(form->Viewport3D1->grabFramebuffer());
@@ -222,8 +187,7 @@ private slots:
         QFETCH(int, index);
         SelectStage(index);
         Click(form->B_Start);
-        now += 1.3;  // past every delay, into the turn
-        TAnimationClock::Instance().Tick();
+        game.Advance(1.3);  // past every delay, into the turn
         ClickOn(Odd());
         QCOMPARE(form->L_Attention->text(), QStringLiteral("正解！"));
         VerifyState(false);

@@ -1,6 +1,8 @@
 // The slide-up menu bar, driven by real keys, clicks and touches on a real X server.
 #include "TestMain.h"
 
+#include "GameFixture.h"
+
 #include "framework/AnimationClock.h"
 #include "framework/Controls.h"
 #include "framework/FloatAnimation.h"
@@ -19,17 +21,14 @@
 class TestMenu : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
+    GameFixture game;
+    TForm1* form = nullptr;
     QPointingDevice* touchScreen = nullptr;
-    double now = 0;
 
     TPopup* Bar() const { return form->ToolbarPopup; }
     bool BarShown() const { return Bar()->IsOpen() && Bar()->BarWindow()->isVisible(); }
 
-    void Advance(double seconds) {
-        now += seconds;
-        TAnimationClock::Instance().Tick();
-    }
+    void Advance(double seconds) { game.Advance(seconds); }
 
     // A click delivered as the window system would: to whatever lies under the point.
     void ClickWindow(Qt::MouseButton button, QPoint at) {
@@ -37,7 +36,7 @@ class TestMenu : public QObject {
         QCoreApplication::processEvents();
     }
 
-    QPoint Centre(QWidget* widget) const { return widget->mapTo(form.get(), widget->rect().center()); }
+    QPoint Centre(QWidget* widget) const { return widget->mapTo(form, widget->rect().center()); }
 
     void Swipe(QWindow* window, QPoint from, QPoint to) {
         QTest::touchEvent(window, touchScreen).press(0, from, window);
@@ -48,50 +47,29 @@ class TestMenu : public QObject {
     }
 
     void OpenSettled() {
-        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QTest::keyClick(form, Qt::Key_Escape);
         Advance(0.25);
         QVERIFY(BarShown());
         QCOMPARE(Bar()->PositionY(), 0.0f);
-    }
-
-    TText3D* OddCharacter() const {
-        TDummy* root = form->Stage()->Dum();
-        for (int i = 0; i < root->ChildrenCount(); ++i) {
-            auto* text = dynamic_cast<TText3D*>(root->Children(i)->Children(0));
-            if (text != nullptr && text->Tag() == 1) return text;
-        }
-        return nullptr;
-    }
-
-    QPoint CharacterPoint(TText3D* text) const {
-        const QPointF at = form->Viewport3D1->Project(text->AbsoluteMatrix().map(QVector3D()));
-        return form->Viewport3D1->mapTo(form.get(), at.toPoint());
     }
 
 private slots:
     void initTestCase() { touchScreen = QTest::createTouchDevice(); }
 
     void init() {
-        now = 0;
-        TAnimationClock::Instance().SetTimeSource([this] { return now; });
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
+        QVERIFY(game.Open(QSize(1000, 700), false));
+        form = game.form.get();
         // Not at the screen's origin: the bar must still sit on the window's own edge.
         form->move(120, 90);
-        form->resize(1000, 700);
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
         QVERIFY(!BarShown());
     }
 
-    void cleanup() {
-        form.reset();
-        Form1 = nullptr;
-        TAnimationClock::Instance().SetTimeSource({});
-    }
+    void cleanup() { game.Close(); }
 
     void escapeOpensWithASlideAndClosesAtOnce() {
-        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QTest::keyClick(form, Qt::Key_Escape);
         QVERIFY(BarShown());
         QVERIFY(form->ToolbarPopupAnimation->Running());
         QCOMPARE(Bar()->PositionY(), 75.0f);  // just below sight
@@ -100,7 +78,7 @@ private slots:
         Advance(0.1);
         QCOMPARE(Bar()->PositionY(), 0.0f);
         QCOMPARE(Bar()->Content()->y(), 0);
-        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QTest::keyClick(form, Qt::Key_Escape);
         QVERIFY(!Bar()->IsOpen());
         QVERIFY(!Bar()->BarWindow()->isVisible());
     }
@@ -115,7 +93,7 @@ private slots:
 
     void escapeReachesTheWindowWhateverHasFocus() {
         QFETCH(QString, focus);
-        QWidget* target = form.get();
+        QWidget* target = form;
         if (!focus.isEmpty()) {
             target = form->findChild<QWidget*>(focus);
             target->setFocus();
@@ -129,14 +107,14 @@ private slots:
     void heldEscapeTogglesOnEveryRepeat() {
         for (int repeat = 0; repeat < 5; ++repeat) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), repeat > 0);
-            QApplication::sendEvent(form.get(), &press);
+            QApplication::sendEvent(form, &press);
             QCOMPARE(BarShown(), repeat % 2 == 0);
         }
     }
 
     void otherKeysDoNothing() {
-        QTest::keyClick(form.get(), Qt::Key_Space);
-        QTest::keyClick(form.get(), Qt::Key_M);
+        QTest::keyClick(form, Qt::Key_Space);
+        QTest::keyClick(form, Qt::Key_M);
         QVERIFY(!BarShown());
     }
 
@@ -159,12 +137,12 @@ private slots:
         QFETCH(bool, opens);
         QPoint at;
         if (where == u"panel") {
-            at = form->Panel1->mapTo(form.get(), QPoint(80, 600));
+            at = form->Panel1->mapTo(form, QPoint(80, 600));
         } else if (where == u"viewport") {
             at = QPoint(5, 5);
         } else if (where == u"character") {
             QTest::mouseClick(form->B_Start, Qt::LeftButton);
-            at = CharacterPoint(OddCharacter());
+            at = game.WindowPointOf(game.Odd());
         } else {
             at = Centre(form->findChild<QWidget*>(where));
         }
@@ -174,7 +152,7 @@ private slots:
 
     void rightClickNeverClosesTheOpenBar() {
         OpenSettled();
-        const QPoint at = form->Panel1->mapTo(form.get(), QPoint(80, 600));
+        const QPoint at = form->Panel1->mapTo(form, QPoint(80, 600));
         // The press closes it before anything else sees the press...
         QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, at);
         QVERIFY(!Bar()->IsOpen());
@@ -212,7 +190,7 @@ private slots:
     void leftClickOnACharacterActsAndCloses() {
         QTest::mouseClick(form->B_Start, Qt::LeftButton);
         OpenSettled();
-        ClickWindow(Qt::LeftButton, CharacterPoint(OddCharacter()));
+        ClickWindow(Qt::LeftButton, game.WindowPointOf(game.Odd()));
         QCOMPARE(form->L_Attention->text(), QStringLiteral("正解！"));
         QVERIFY(!BarShown());
     }
@@ -238,7 +216,7 @@ private slots:
         if (what == 1) form->resize(form->size() - QSize(50, 40));
         if (what == 2) {
             QEvent deactivate(QEvent::WindowDeactivate);
-            QApplication::sendEvent(form.get(), &deactivate);
+            QApplication::sendEvent(form, &deactivate);
         }
         QTRY_VERIFY(!BarShown());
     }
@@ -298,7 +276,7 @@ private slots:
         QFETCH(QSize, size);
         form->resize(size);
         QTRY_COMPARE(form->size(), size);
-        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QTest::keyClick(form, Qt::Key_Escape);
         const QPoint origin = form->mapToGlobal(QPoint(0, 0));
         QCOMPARE(Bar()->BarWindow()->geometry(),
                  QRect(origin.x(), origin.y() + size.height() - 75, size.width(), 75));
@@ -318,7 +296,7 @@ private slots:
     void slideEasesOut() {
         QFETCH(double, elapsed);
         QFETCH(double, expected);
-        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QTest::keyClick(form, Qt::Key_Escape);
         if (elapsed > 0) Advance(elapsed);
         QVERIFY2(qAbs(Bar()->PositionY() - expected) < 1e-3,
                  qPrintable(QStringLiteral("%1 vs %2").arg(Bar()->PositionY()).arg(expected)));
@@ -335,8 +313,8 @@ private slots:
         QTest::mouseClick(form->B_Start, Qt::LeftButton);
         OpenSettled();
         QTest::mouseClick(form->ToolbarApplyButton, Qt::LeftButton);
-        QTest::keyClick(form.get(), Qt::Key_Escape);
-        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QTest::keyClick(form, Qt::Key_Escape);
+        QTest::keyClick(form, Qt::Key_Escape);
         QVERIFY(form->IsGameGoing());
         QVERIFY(form->Timer1->Enabled());
         QVERIFY(form->Stage()->Dum() != nullptr);
@@ -346,7 +324,7 @@ private slots:
         QTest::mouseClick(form->B_Start, Qt::LeftButton);
         OpenSettled();
         bool timedOut = false;
-        QTimer::singleShot(0, form.get(), [this] { QTest::mouseClick(form->ToolbarCloseButton, Qt::LeftButton); });
+        QTimer::singleShot(0, form, [this] { QTest::mouseClick(form->ToolbarCloseButton, Qt::LeftButton); });
         QTimer::singleShot(10000, qApp, [&timedOut] {
             timedOut = true;
             QApplication::exit(1);

@@ -7,6 +7,8 @@
 //   MOJI_MONKEY_SEED=<seed> MOJI_MONKEY_EVENTS=<count> tst_monkey
 #include "TestMain.h"
 
+#include "GameFixture.h"
+
 #include "framework/AnimationClock.h"
 #include "framework/Controls.h"
 #include "framework/Popup.h"
@@ -106,30 +108,24 @@ private:
 class TestMonkey : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
+    GameFixture game;
+    TForm1* form = nullptr;
     QPointingDevice* touchScreen = nullptr;
-    double now = 0;
 
     void Start(quint32 seed) {
-        now = 0;
-        TAnimationClock::Instance().SetTimeSource([this] { return now; });
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
+        QVERIFY(game.Open(QSize(640, 420)));
+        form = game.form.get();
         Random::Seed(seed);  // the grids too come out the same on a replay
-        form->resize(640, 420);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
     void Stop() {
-        form.reset();
-        Form1 = nullptr;
-        TAnimationClock::Instance().SetTimeSource({});
+        game.Close();
+        form = nullptr;
     }
 
     void Play(const Event& e) {
         TPopup* bar = form->ToolbarPopup;
-        QWidget* target = e.onBar && bar->IsOpen() ? bar->BarWindow() : form.get();
+        QWidget* target = e.onBar && bar->IsOpen() ? bar->BarWindow() : form;
         QWindow* window = target->windowHandle();
         const QSize size = target->size();
         auto at = [&](QPointF fraction) {
@@ -144,29 +140,23 @@ class TestMonkey : public QObject {
                 QTest::mouseDClick(window, e.button, {}, at(e.from));
                 break;
             case Kind::ClickOnCharacter: {
-                TDummy* root = form->Stage()->Dum();
-                if (root == nullptr || root->ChildrenCount() == 0) break;
-                const int index = int(e.from.x() * root->ChildrenCount()) % root->ChildrenCount();
-                TFmxObject* cell = root->Children(index);
-                if (cell->ChildrenCount() == 0) break;
-                auto* text = dynamic_cast<TText3D*>(cell->Children(0));
-                if (text == nullptr) break;
-                const QPointF point = form->Viewport3D1->Project(text->AbsoluteMatrix().map(QVector3D()));
-                if (!form->Viewport3D1->rect().contains(point.toPoint())) break;
-                QTest::mouseClick(form->windowHandle(), e.button, {},
-                                  form->Viewport3D1->mapTo(form.get(), point.toPoint()));
+                const std::vector<TText3D*> characters = game.Characters();
+                if (characters.empty()) break;
+                TText3D* text = characters[std::size_t(e.from.x() * double(characters.size())) % characters.size()];
+                if (!form->Viewport3D1->rect().contains(game.ViewportPointOf(text))) break;
+                QTest::mouseClick(form->windowHandle(), e.button, {}, game.WindowPointOf(text));
                 break;
             }
             case Kind::Escape:
-                QTest::keyClick(form.get(), Qt::Key_Escape);
+                QTest::keyClick(form, Qt::Key_Escape);
                 break;
             case Kind::EscapeRepeat: {
                 QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
-                QApplication::sendEvent(form.get(), &repeat);
+                QApplication::sendEvent(form, &repeat);
                 break;
             }
             case Kind::OtherKey:
-                QTest::keyClick(form.get(), e.key);
+                QTest::keyClick(form, e.key);
                 break;
             case Kind::Swipe:
                 QTest::touchEvent(window, touchScreen).press(0, at(e.from), window);
@@ -181,8 +171,7 @@ class TestMonkey : public QObject {
                 if (form->Timer1->Enabled()) form->Timer1->OnTimer(nullptr);
                 break;
             case Kind::ClockTick:
-                now += e.seconds;
-                TAnimationClock::Instance().Tick();
+                game.Advance(e.seconds);
                 break;
         }
         QCoreApplication::processEvents();

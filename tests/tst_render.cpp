@@ -1,6 +1,8 @@
 // What the viewport draws, checked in its pixels on a real X server.
 #include "TestMain.h"
 
+#include "ViewportFixture.h"
+
 #include "framework/Camera.h"
 #include "framework/Light.h"
 #include "framework/LightMaterialSource.h"
@@ -80,15 +82,7 @@ class TestRender : public QObject {
 
 private slots:
     void init() {
-        viewport = std::make_unique<TViewport3D>();
-        viewport->setFixedSize(Side, Side);
-        auto* camera = new TCamera(viewport.get());
-        camera->SetParent(viewport.get());
-        camera->Position.SetPoint({0, 0, -16});
-        viewport->SetCamera(camera);
-        auto* light = new TLight(viewport.get());
-        light->SetParent(viewport.get());
-        light->SetDirection({0.623f, 0.546f, 0.560f});
+        viewport = MakeViewport(QSize(Side, Side));
         grey = new TLightMaterialSource(viewport.get());
         SetColors(grey, QColor(0xAA, 0xAA, 0xAA));
         red = new TLightMaterialSource(viewport.get());

@@ -3,6 +3,8 @@
 // process's memory must stay flat.
 #include "TestMain.h"
 
+#include "GameFixture.h"
+
 #include "framework/AnimationClock.h"
 #include "framework/Controls.h"
 #include "framework/Text3D.h"
@@ -42,22 +44,8 @@ long GridObjects(const TQelStageData& d) {
 class TestSoak : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    double now = 0;
-
-    TText3D* Odd() const {
-        TDummy* root = form->Stage()->Dum();
-        for (int i = 0; i < root->ChildrenCount(); ++i) {
-            auto* text = dynamic_cast<TText3D*>(root->Children(i)->Children(0));
-            if (text != nullptr && text->Tag() == 1) return text;
-        }
-        return nullptr;
-    }
-
-    void Tick(double seconds) {
-        now += seconds;
-        TAnimationClock::Instance().Tick();
-    }
+    GameFixture game;
+    TForm1* form = nullptr;
 
     // Memory with no grid on screen and the event loop caught up, so that two readings
     // compare the same state: the software renderer's scratch memory follows what the
@@ -76,22 +64,13 @@ class TestSoak : public QObject {
 
 private slots:
     void init() {
-        now = 0;
-        TAnimationClock::Instance().SetTimeSource([this] { return now; });
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
         // A small window: every cycle runs the event loop and draws, as in play,
         // without making the run long.
-        form->resize(300, 300);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(game.Open(QSize(300, 300)));
+        form = game.form.get();
     }
 
-    void cleanup() {
-        form.reset();
-        Form1 = nullptr;
-        TAnimationClock::Instance().SetTimeSource({});
-    }
+    void cleanup() { game.Close(); }
 
     void startAndGiveUp() {
         const long baseline = TFmxObject::LiveCount();
@@ -99,7 +78,7 @@ private slots:
         for (int cycle = 0; cycle < 10000; ++cycle) {
             QTest::mouseClick(form->B_Next, Qt::LeftButton);
             QTest::mouseClick(form->B_Start, Qt::LeftButton);
-            Tick(0.03);
+            game.Advance(0.03);
             QTest::mouseClick(form->B_Start, Qt::LeftButton);
             QCoreApplication::processEvents();
             if (TFmxObject::LiveCount() != baseline) {
@@ -121,9 +100,8 @@ private slots:
         for (int cycle = 0; cycle < 2000; ++cycle) {
             QTest::mouseClick(form->B_Next, Qt::LeftButton);
             QTest::mouseClick(form->B_Start, Qt::LeftButton);
-            Tick(1.1);  // every spin past its delay
-            const QPointF at = form->Viewport3D1->Project(Odd()->AbsoluteMatrix().map(QVector3D()));
-            QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, at.toPoint());
+            game.Advance(1.1);  // every spin past its delay
+            QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(game.Odd()));
             QCoreApplication::processEvents();
             if (form->L_Attention->text() != u"正解！") QFAIL(qPrintable(QStringLiteral("cycle %1 not solved").arg(cycle)));
             // The frozen grid stays on screen until the next Start replaces it.

@@ -1,6 +1,8 @@
 // The stage scene builder: the grid a stage becomes, its spins, freezing and marking.
 #include "TestMain.h"
 
+#include "GameFixture.h"
+
 #include "framework/AnimationClock.h"
 #include "framework/FloatAnimation.h"
 #include "framework/LightMaterialSource.h"
@@ -40,14 +42,11 @@ bool IsWholeDegree(float degrees) { return degrees == float(int(degrees)); }
 class TestStageBuilder : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
+    GameFixture game;
+    TForm1* form = nullptr;
     std::unique_ptr<TestableStage> stage;
-    double now = 0;
 
-    void Advance(double seconds) {
-        now += seconds;
-        TAnimationClock::Instance().Tick();
-    }
+    void Advance(double seconds) { game.Advance(seconds); }
 
     int CellCount() const {
         const TQelStageData& d = stage->StageData(0);
@@ -56,20 +55,17 @@ class TestStageBuilder : public QObject {
 
 private slots:
     void init() {
-        now = 0;
-        TAnimationClock::Instance().SetTimeSource([this] { return now; });
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
+        // The window is not shown: grids are built and turned without being drawn.
+        QVERIFY(game.Open(QSize(800, 600), false));
+        form = game.form.get();
         stage = std::make_unique<TestableStage>();
         Random::Seed(20261215);
     }
 
     void cleanup() {
         stage.reset();
-        form.reset();
-        Form1 = nullptr;
+        game.Close();
         QCOMPARE(TAnimationClock::Instance().RunningCount(), 0);
-        TAnimationClock::Instance().SetTimeSource({});
     }
 
     void oneOddCharacterPerGrid_data() {

@@ -82,19 +82,19 @@ void TForm1::BuildLayout() {
     auto* toolbarRow = new QHBoxLayout(ToolBar1);
     toolbarRow->setContentsMargins(5, 5, 5, 5);
 
-    ToolbarApplyButton = new TButton(ToolBar1);
-    ToolbarApplyButton->setObjectName(QStringLiteral("ToolbarApplyButton"));
-    ToolbarApplyButton->setFixedSize(80, 60);
-    ToolbarApplyButton->setText(QStringLiteral("CloseMenu"));
-    ToolbarApplyButton->SetIconAbove(StockIcons::Cancel(), 40);
+    auto toolbarButton = [this](const char* name, int width, const QString& text, const QIcon& icon) {
+        auto* button = new TButton(ToolBar1);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFixedSize(width, 60);
+        button->setText(text);
+        button->SetIconAbove(icon, 40);
+        return button;
+    };
+    ToolbarApplyButton = toolbarButton("ToolbarApplyButton", 80, QStringLiteral("CloseMenu"), StockIcons::Cancel());
+    ToolbarCloseButton =
+        toolbarButton("ToolbarCloseButton", 113, QStringLiteral("Close Application"), StockIcons::Close());
     toolbarRow->addWidget(ToolbarApplyButton);
     toolbarRow->addStretch(1);
-
-    ToolbarCloseButton = new TButton(ToolBar1);
-    ToolbarCloseButton->setObjectName(QStringLiteral("ToolbarCloseButton"));
-    ToolbarCloseButton->setFixedSize(113, 60);
-    ToolbarCloseButton->setText(QStringLiteral("Close Application"));
-    ToolbarCloseButton->SetIconAbove(StockIcons::Close(), 40);
     toolbarRow->addWidget(ToolbarCloseButton);
 
     Viewport3D1 = new TViewport3D(this);
