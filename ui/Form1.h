@@ -103,7 +103,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-
     QPointF FGestureOrigin;
     bool FGestureInProgress = false;
     std::unique_ptr<TQelStage> QelStage;
