@@ -25,8 +25,12 @@ TForm1::~TForm1() {
 
 void TForm1::DescribeApplication() {
     QApplication::setApplicationName(QStringLiteral("mojisagashi"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Moji Sagashi"));
     QApplication::setApplicationVersion(QStringLiteral(MOJI_FILE_VERSION));
+    // The installed desktop entry's name without ".desktop" (MOJI_APP_ID in
+    // packaging/Packaging.cmake): Wayland compositors match it to group the window under
+    // its launcher and show the launcher's name and icon. On X11 the application name
+    // above does that job, as the window's class.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.mojisagashi.MojiSagashi"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mojisagashi-32.png")));
 }
 
