@@ -107,6 +107,20 @@ int main(int argc, char* argv[]) {
                 qPrintable(QApplication::platformName()), frames);
     std::printf("%-52s %10s %10s %8s %8s\n", "figure", "value", "floor", "ratio", "target");
 
+    // Cold: the first grid of the process, then its first frame, which also builds the
+    // glyph meshes and uploads them.
+    {
+        const auto start = Bench::Clock::now();
+        stage->CreateStage3D(viewport.get(), TenByTenStage);
+        const double build = Bench::MillisecondsSince(start);
+        const auto drawn = Bench::Clock::now();
+        Bench::WaitForFrame(viewport.get());
+        std::printf("%-52s %10.3f\n", "CreateStage3D 10 x 10 cold, ms", build);
+        std::printf("%-52s %10.3f\n", "its first frame, meshes built and uploaded, ms", Bench::MillisecondsSince(drawn));
+        delete stage->Dum();
+        stage->SetDum(nullptr);
+    }
+
     const double empty = FrameCost(viewport.get(), frames, [] {});
     stage->CreateStage3D(viewport.get(), Level4Stage);
     const double tumbling = FrameCost(viewport.get(), frames, tick);
