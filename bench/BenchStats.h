@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -39,6 +41,14 @@ inline Stats Summarize(std::vector<double> samples) {
     stats.min = samples.front();
     stats.max = samples.back();
     return stats;
+}
+
+// The value of `--name N` on the command line, at least 1; `fallback` without it.
+inline int CountOption(int argc, char** argv, const char* name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) return std::max(1, std::atoi(argv[i + 1]));
+    }
+    return fallback;
 }
 
 inline void PrintHeader() {

@@ -77,10 +77,7 @@ std::pair<long, double> Quiet(TViewport3D* viewport, int seconds) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    int frames = 60;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
-    }
+    const int frames = Bench::CountOption(argc, argv, "--frames", 60);
     Application::PrepareGraphics();
     QApplication app(argc, argv);
     JapaneseFont::InstallFallback();

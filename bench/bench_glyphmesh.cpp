@@ -30,10 +30,7 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
 
-    int warmRuns = 200;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0) warmRuns = std::max(1, std::atoi(argv[i + 1]));
-    }
+    const int warmRuns = Bench::CountOption(argc, argv, "--runs", 200);
 
     const QString family = JapaneseFont::InstallFallback();
     if (family.isEmpty()) {
