@@ -1,4 +1,5 @@
 #include "framework/Application.h"
+#include "framework/WindowState.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -7,13 +8,13 @@
 
 int main(int argc, char* argv[]) {
     Application::PrepareGraphics();
-    QApplication app(argc, argv);
+    QApplication app = Application::Create(argc, argv);
     TForm1::DescribeApplication();
     if (!Application::CheckMachine(TForm1::DrawnTexts())) return 1;
 
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
-    form->showMaximized();
+    WindowState::ShowMaximized(form.get());
     const int status = app.exec();
     form.reset();
     Form1 = nullptr;

@@ -1,34 +1,34 @@
 #pragma once
 
-// Measuring frames: wait until a widget's next frame is on screen, and the process CPU
-// time each frame of a series costs.
+// Measuring frames: wait until a viewport's next frame is in its window, and the
+// process CPU time each frame of a series costs.
 
 #include <QEventLoop>
-#include <QOpenGLWidget>
 #include <functional>
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "framework/Viewport3D.h"
 
 namespace Bench {
 
-inline void WaitForFrame(QOpenGLWidget* widget) {
+inline void WaitForFrame(TViewport3D* viewport) {
     QEventLoop loop;
-    QObject::connect(widget, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
-    widget->update();
+    QObject::connect(viewport, &TViewport3D::frameDrawn, &loop, &QEventLoop::quit);
+    viewport->Changed();
     loop.exec();
 }
 
 // CPU milliseconds of each of `frames` frames, `step(i)` run before frame i. One frame
 // is drawn first, so that meshes are uploaded and caches warm.
-inline std::vector<double> FrameCpuSamples(QOpenGLWidget* widget, int frames,
+inline std::vector<double> FrameCpuSamples(TViewport3D* viewport, int frames,
                                            const std::function<void(int)>& step) {
-    WaitForFrame(widget);
+    WaitForFrame(viewport);
     std::vector<double> samples;
     for (int i = 0; i < frames; ++i) {
         const double before = ProcessCpuMilliseconds();
         step(i);
-        WaitForFrame(widget);
+        WaitForFrame(viewport);
         samples.push_back(ProcessCpuMilliseconds() - before);
     }
     return samples;

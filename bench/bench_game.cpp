@@ -1,25 +1,22 @@
 // The game's own costs, each set against a floor measured in the same run, so that the
 // ratios hold on a slow or busy machine:
 //
-//   frame CPU, 1920 x 1080, level 4 stage (16 tumbling)   / empty viewport frame  <= 2.0
-//   frame CPU, 1920 x 1080, 10 x 10 stage                 / empty viewport frame  <= 3.0
 //   CreateStage3D of a 10 x 10 stage, warm                / 100 empty dummies     <= 3.0
 //
 // and the absolute counts: frames drawn in 5 s while nothing moves (idle, solved) = 0,
-// and the process's CPU while idle < 1 % of a core.
+// and the process's CPU while idle < 1 % of a core. What a frame costs in the game's
+// window, against the cheapest window Qt draws 3D in, is bench_window's.
 //
-// Usage: bench_game [--frames N]   (N frames per frame case, 60 by default)
+// Usage: bench_game
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 #include "bench/BenchFrames.h"
-#include "framework/AnimationClock.h"
 #include "framework/Application.h"
 #include "framework/Camera.h"
 #include "framework/Controls.h"
@@ -36,12 +33,6 @@ constexpr int Level4Stage = 52;
 constexpr int TenByTenStage = 39;
 
 int failures = 0;
-
-// Median CPU milliseconds of one frame, `step` run before each.
-double FrameCost(TViewport3D* viewport, int frames, const std::function<void()>& step) {
-    return Bench::Summarize(Bench::FrameCpuSamples(viewport, frames, [&step](int) { step(); }))
-        .median;
-}
 
 void Ratio(const char* figure, double value, double floor, double target, const char* unit) {
     const double ratio = value / floor;
@@ -77,7 +68,6 @@ std::pair<long, double> Quiet(TViewport3D* viewport, int seconds) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const int frames = Bench::CountOption(argc, argv, "--frames", 60);
     Application::PrepareGraphics();
     QApplication app(argc, argv);
     JapaneseFont::InstallFallback();
@@ -91,17 +81,8 @@ int main(int argc, char* argv[]) {
     viewport->show();
     if (!QTest::qWaitForWindowExposed(viewport.get())) return 1;
 
-    // The animation clock steps 30 ms per frame, as it would at its own pace.
-    double now = 0;
-    TAnimationClock& clock = TAnimationClock::Instance();
-    clock.SetTimeSource([&now] { return now; });
-    auto tick = [&] {
-        now += TAnimationClock::IntervalMs / 1000.0;
-        clock.Tick();
-    };
-
-    std::printf("viewport %dx%d on %s, %d frames a case\n\n", viewport->width(), viewport->height(),
-                qPrintable(QApplication::platformName()), frames);
+    std::printf("viewport %dx%d on %s\n\n", viewport->width(), viewport->height(),
+                qPrintable(QApplication::platformName()));
     std::printf("%-52s %10s %10s %8s %8s\n", "figure", "value", "floor", "ratio", "target");
 
     // Cold: the first grid of the process, then its first frame, which also builds the
@@ -117,14 +98,6 @@ int main(int argc, char* argv[]) {
         delete stage->Dum();
         stage->SetDum(nullptr);
     }
-
-    const double empty = FrameCost(viewport.get(), frames, [] {});
-    stage->CreateStage3D(viewport.get(), Level4Stage);
-    const double tumbling = FrameCost(viewport.get(), frames, tick);
-    Ratio("frame CPU ms, level 4 (16 tumbling) / empty frame", tumbling, empty, 2.0, "CPU ms");
-    stage->CreateStage3D(viewport.get(), TenByTenStage);
-    const double still = FrameCost(viewport.get(), frames, [] {});
-    Ratio("frame CPU ms, 10 x 10 / empty frame", still, empty, 3.0, "CPU ms");
 
     // Warm: the meshes exist, the allocator has seen it all before. Start from Idle
     // builds on an empty viewport; Start from Solved also frees the grid it replaces.
@@ -152,7 +125,6 @@ int main(int argc, char* argv[]) {
           dummyFloor, 3.0, "ms");
 
     // Nothing moves: idle (no grid) and solved (a frozen grid on screen).
-    clock.SetTimeSource({});
     delete stage->Dum();
     stage->SetDum(nullptr);
     const auto idle = Quiet(viewport.get(), 5);

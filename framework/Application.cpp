@@ -3,16 +3,100 @@
 #include "framework/JapaneseFont.h"
 #include "framework/StartupCheck.h"
 
+#include <QByteArray>
+#include <QStringList>
 #include <QSurfaceFormat>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+// What Qt says while the application object is being made is held back until it is
+// known whether a display could be opened. Where one could, it goes out as usual; where
+// none could, Qt's plugin chatter and its advice to reinstall would only mislead, so
+// one line of our own says what happened instead.
+struct THeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+
+std::mutex heldLock;
+std::vector<THeldMessage> held;
+QtMessageHandler passOn = nullptr;
+
+QString Setting(const char* name) {
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QStringLiteral("%1 not set").arg(QString::fromLatin1(name))
+                           : QStringLiteral("%1=%2").arg(QString::fromLatin1(name), value);
+}
+
+QString NoDisplayProblem() {
+    // Qt picks the window system from these (and from the session type); naming them
+    // all tells the user what was tried without second-guessing Qt's choice.
+    QStringList tried;
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) tried << Setting("QT_QPA_PLATFORM");
+    tried << Setting("DISPLAY") << Setting("WAYLAND_DISPLAY");
+    return QStringLiteral(
+               "No graphical display could be opened (%1); start the program in a desktop "
+               "session, or set DISPLAY or WAYLAND_DISPLAY to a running display")
+        .arg(tried.join(u", "));
+}
+
+void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        // The one fatal message Qt raises while making the application object is that no
+        // window system could be opened, and it aborts right after, leaving a core
+        // dump. Exit instead, without running the destructors of a half-made
+        // application.
+        std::fprintf(stderr, "%s\n", qPrintable(NoDisplayProblem()));
+        std::_Exit(1);
+    }
+    const std::lock_guard lock(heldLock);
+    held.push_back({type, context.file, context.function, context.category, context.line, text});
+}
+
+// Holds Qt's messages for as long as it lives, then passes them on.
+class THoldMessages {
+public:
+    THoldMessages() { passOn = qInstallMessageHandler(Hold); }
+    ~THoldMessages() {
+        qInstallMessageHandler(passOn);
+        const std::lock_guard lock(heldLock);
+        // Absent parts of the context stay absent, as the handler expects.
+        auto raw = [](const QByteArray& part) {
+            return part.isNull() ? nullptr : part.constData();
+        };
+        for (const THeldMessage& m : held) {
+            passOn(m.type,
+                   QMessageLogContext(raw(m.file), m.line, raw(m.function), raw(m.category)),
+                   m.text);
+        }
+        held.clear();
+    }
+    THoldMessages(const THoldMessages&) = delete;
+    THoldMessages& operator=(const THoldMessages&) = delete;
+};
+}  // namespace
 
 void Application::PrepareGraphics() {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setVersion(3, 3);
+    format.setVersion(StartupCheck::NeededOpenGL.first, StartupCheck::NeededOpenGL.second);
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(24);
     format.setSamples(0);
     QSurfaceFormat::setDefaultFormat(format);
+}
+
+QApplication Application::Create(int& argc, char* argv[]) {
+    // Qt alone decides which window system to open, from its environment variables,
+    // the session type and its plugins; only its failure is caught here.
+    const THoldMessages hold;
+    return QApplication(argc, argv);
 }
 
 bool Application::CheckMachine(const QString& texts) {

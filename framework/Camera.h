@@ -3,6 +3,9 @@
 #include "framework/Control3D.h"
 
 #include <QMatrix4x4>
+#include <QtMath>
+
+#include <cmath>
 
 // Perspective camera. Unturned it looks along +Z of the scene, whose +Y points down
 // the screen and +X to the right.
@@ -10,7 +13,8 @@ class TCamera : public TControl3D {
 public:
     using TControl3D::TControl3D;
 
-    float FieldOfView() const { return fieldOfView_; }  // vertical, degrees
+    // Degrees: the vertical angle of a landscape view, the horizontal one of a portrait view.
+    float FieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees) { fieldOfView_ = degrees; Changed(); }
     float NearPlane() const { return near_; }
     float FarPlane() const { return far_; }
@@ -24,9 +28,19 @@ public:
         flip.scale(1, -1, -1);
         return flip * AbsoluteMatrix().inverted();
     }
+    // The vertical field of view the projection uses for a view `aspect` times as
+    // wide as tall. A view at least as wide as tall keeps the set angle. A narrower one
+    // widens it until the set angle spans the width instead: a square scene framed for a
+    // landscape view then fits a portrait view just as well, rather than spilling past
+    // both sides.
+    float VerticalFieldOfView(float aspect) const {
+        if (!(aspect > 0) || aspect >= 1) return fieldOfView_;
+        const float halfAcross = std::tan(qDegreesToRadians(fieldOfView_) / 2);
+        return qRadiansToDegrees(2 * std::atan(halfAcross / aspect));
+    }
     QMatrix4x4 ProjectionMatrix(float aspect) const {
         QMatrix4x4 projection;
-        projection.perspective(fieldOfView_, aspect, near_, far_);
+        projection.perspective(VerticalFieldOfView(aspect), aspect, near_, far_);
         return projection;
     }
     QVector3D AbsolutePosition() const { return AbsoluteMatrix().map(QVector3D()); }

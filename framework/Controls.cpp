@@ -1,6 +1,8 @@
 #include "framework/Controls.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -83,7 +85,15 @@ void TButton::paintEvent(QPaintEvent* event) {
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }
 
-TToolBar::TToolBar(QWidget* parent) : QFrame(parent) {}
+TToolBar::TToolBar(QWidget* parent) : QWidget(parent) {}
+
+void TToolBar::paintEvent(QPaintEvent*) {
+    // A plain widget draws its style sheet's background and outline only when asked.
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
 
 TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setSingleStep(0);
@@ -99,6 +109,9 @@ void TScrollBar::SetValue(float value) {
 }
 
 TTimer::TTimer(QObject* parent) : QTimer(parent) {
+    // Qt's default coarse timers may fire up to 5 % early, which would count a second
+    // before one has passed; precise ones never fire before their interval.
+    setTimerType(Qt::PreciseTimer);
     connect(this, &QTimer::timeout, this, [this] {
         if (OnTimer) OnTimer(nullptr);
     });

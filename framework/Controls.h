@@ -57,11 +57,15 @@ private:
     int iconSize_ = 0;
 };
 
-// A bar that holds buttons along its edges.
-class TToolBar : public QFrame {
+// A bar that holds buttons along its edges. Its outline is drawn over its edge and
+// takes no room, so what it holds is placed from its outer edge.
+class TToolBar : public QWidget {
     Q_OBJECT
 public:
     explicit TToolBar(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Holds a value within [Min, Max]. Setting the value from code raises no OnChange;
@@ -76,7 +80,7 @@ public:
 };
 
 // A repeating timer; switching it on restarts the interval, so the first OnTimer comes
-// one full interval later.
+// one full interval later, never sooner.
 class TTimer : public QTimer {
     Q_OBJECT
 public:

@@ -86,12 +86,14 @@ void TFloatAnimation::ProcessTick(double seconds) {
     if (!running_) return;
     if (delayLeft_ > 0) {
         delayLeft_ -= seconds;
-        if (delayLeft_ <= 0) {
-            // The delay's overshoot is dropped: the motion starts from its first frame.
-            delayLeft_ = 0;
-            FirstFrame();
-        }
-        return;
+        if (delayLeft_ > 0) return;
+        // The clock advances by the real time elapsed, so the time past the delay is
+        // motion already: the first frame (which may take the property's value as its
+        // start) is followed by the rest of this tick.
+        seconds = -delayLeft_;
+        delayLeft_ = 0;
+        FirstFrame();
+        if (seconds <= 0 || !running_) return;
     }
     time_ += seconds;
     bool finished = false;

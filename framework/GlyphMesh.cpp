@@ -338,8 +338,8 @@ TGlyphMesh BuildGlyphMesh(const QFont& font, const QString& text) {
 
 std::shared_ptr<const TGlyphMesh> SharedGlyphMesh(const QFont& font, const QString& text) {
     // Used from the UI thread only (tiles ask for their meshes while the scene is built),
-    // so the cache takes no lock. It lives as long as the process: the set of characters
-    // a game shows is small.
+    // so the cache takes no lock. It lives as long as the process: a window shows few
+    // distinct characters.
     static QHash<QString, std::shared_ptr<const TGlyphMesh>> cache;
     // Keyed by the font actually outlined, so fonts that differ only in size share a mesh.
     // The key names every family because fallbacks change the glyphs that arrive, and

@@ -10,20 +10,19 @@
 TPopup::TPopup(TFmxObject* owner, QWidget* mainWindow)
     : TFmxObject(owner),
       mainWindow_(mainWindow),
-      // A child window of the main window: it takes the main window's style and goes
-      // with it, and window managers keep a tool window above its parent.
-      window_(new QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                          Qt::WindowDoesNotAcceptFocus)),
-      content_(new QWidget(window_)) {
-    window_->setObjectName(QStringLiteral("PopupWindow"));
-    window_->setAttribute(Qt::WA_ShowWithoutActivating);
-    window_->setFocusPolicy(Qt::NoFocus);
+      // A child of the main window, not a window of its own: compositors place and
+      // focus new windows as they see fit, but a child goes exactly where it is put,
+      // takes the window's style and goes with it.
+      bar_(new QWidget(mainWindow)),
+      content_(new QWidget(bar_)) {
+    bar_->setObjectName(QStringLiteral("PopupBar"));
+    bar_->hide();
     qApp->installEventFilter(this);
 }
 
 TPopup::~TPopup() {
     qApp->removeEventFilter(this);
-    delete window_;
+    delete bar_;
 }
 
 void TPopup::SetWidth(float width) {
@@ -41,28 +40,35 @@ void TPopup::SetPositionY(float y) {
     LayOutContent();
 }
 
+bool TPopup::Contains(const QWidget* widget) const {
+    return bar_ && widget != nullptr && (widget == bar_ || bar_->isAncestorOf(widget));
+}
+
 void TPopup::LayOutContent() {
-    if (!window_) return;
+    if (!bar_) return;
     content_->setGeometry(0, int(std::lround(positionY_)), int(std::lround(width_)),
                           int(std::lround(height_)));
-    // No background of its own: the window shows only what its contents draw, and the
-    // main window stays visible around them, with or without a compositing manager.
+    // No background of its own: only what the contents draw is shown and takes input,
+    // and the window stays visible and clickable around them.
     if (QLayout* layout = content_->layout()) layout->activate();
     const QRegion shown = content_->childrenRegion().translated(content_->pos());
-    window_->setMask(shown.isEmpty() ? QRegion(0, 0, 1, 1) : shown);
+    bar_->setMask(shown.isEmpty() ? QRegion(0, 0, 1, 1) : shown);
 }
 
 void TPopup::SetIsOpen(bool open) {
-    if (open == open_) return;
+    if (open == open_ || !bar_) return;
     open_ = open;
     if (open_) {
-        window_->setGeometry(int(std::lround(placement_.left())), int(std::lround(placement_.top())),
-                             int(std::lround(width_)), int(std::lround(height_)));
+        const QPoint topLeft = mainWindow_->mapFromGlobal(
+            QPoint(int(std::lround(placement_.left())), int(std::lround(placement_.top()))));
+        bar_->setGeometry(QRect(topLeft, QSize(int(std::lround(width_)), int(std::lround(height_)))));
+        // Keys stay where they were: nothing on the bar takes the focus, by click or Tab.
+        for (QWidget* widget : bar_->findChildren<QWidget*>()) widget->setFocusPolicy(Qt::NoFocus);
         LayOutContent();
-        window_->show();
-        window_->raise();
+        bar_->raise();
+        bar_->show();
     } else {
-        window_->hide();
+        bar_->hide();
     }
 }
 
@@ -74,10 +80,17 @@ std::optional<TFloatProperty> TPopup::FindFloatProperty(const QString& name) {
 }
 
 bool TPopup::eventFilter(QObject* watched, QEvent* event) {
-    if (!open_ || staysOpen_) return false;
+    if (!open_) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == bar_ && dynamic_cast<QMouseEvent*>(event) != nullptr) {
+        // What the bar's contents leave stays on the bar: it must not travel on to the
+        // window beneath, whose presses would close the bar.
+        event->accept();
+        return true;
+    }
+    if (staysOpen_) return false;
     // Only what happens in the main window closes the bar, not presses on the bar.
-    if (widget == nullptr || widget->window() != mainWindow_) return false;
+    if (widget == nullptr || widget->window() != mainWindow_ || Contains(widget)) return false;
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

@@ -8,15 +8,17 @@
 
 class QWidget;
 
-// A bar in a window of its own: borderless, kept above the main window, never taking
-// activation (so the keyboard stays with the main window), with no background of its
-// own and the main window's style. Its contents move inside that window by
-// "Position.Y", which is what a slide animates.
+// A bar laid over the main window's own contents: a child of the main window kept
+// above its other children, so it never takes activation from it and behaves the same
+// under every window system and compositor. Only its contents are shown and take
+// input; around them the window beneath stays visible and clickable. Its contents
+// move inside it by "Position.Y", which is what a slide animates. It never takes
+// keyboard focus, so keys keep going where they went.
 //
 // Placement is absolute: the placement rectangle's left and top, rounded, are the
-// screen position of the bar window. With StaysOpen off the bar closes by itself, as
-// a menu does: on a left press in the main window once the press has done its work,
-// on a right or middle press before it does, and when the main window loses
+// screen position of the bar's top-left corner. With StaysOpen off the bar closes by
+// itself, as a menu does: on a left press in the main window once the press has done
+// its work, on a right or middle press before it does, and when the main window loses
 // activation, moves or is resized. Presses on the bar itself leave it open.
 class TPopup : public QObject, public TFmxObject {
     Q_OBJECT
@@ -35,16 +37,18 @@ public:
     void SetStaysOpen(bool staysOpen) { staysOpen_ = staysOpen; }
 
     bool IsOpen() const { return open_; }
-    // Opening places and sizes the bar window and shows it; opening an open bar changes
+    // Opening places and sizes the bar and shows it; opening an open bar changes
     // nothing. Closing hides it at once.
     void SetIsOpen(bool open);
 
     float PositionY() const { return positionY_; }
     void SetPositionY(float y);
 
-    // The bar window, and the contents that slide inside it.
-    QWidget* BarWindow() const { return window_; }
+    // The bar, and the contents that slide inside it.
+    QWidget* Bar() const { return bar_; }
     QWidget* Content() const { return content_; }
+    // Whether `widget` is the bar or lies in it.
+    bool Contains(const QWidget* widget) const;
 
     bool IsRooted() const override { return true; }
     std::optional<TFloatProperty> FindFloatProperty(const QString& name) override;
@@ -56,7 +60,7 @@ private:
     void LayOutContent();
 
     QWidget* mainWindow_;
-    QPointer<QWidget> window_;  // a child of the main window, so possibly gone first
+    QPointer<QWidget> bar_;  // a child of the main window, so possibly gone first
     QWidget* content_;
     float width_ = 640;
     float height_ = 75;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The one process-wide pseudo-random generator. Seeded once from the clock by the
-// game at start; tests seed it themselves to replay a grid.
+// application at start; tests seed it themselves to replay what it drew.
 namespace Random {
 void Seed(std::uint64_t seed);
 void SeedFromClock();

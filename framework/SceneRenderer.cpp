@@ -6,25 +6,16 @@
 #include "framework/Text3D.h"
 
 namespace {
+// The Phong reflection model, evaluated at the vertices and blended across each
+// triangle. A software renderer spends most of a frame per pixel; here the faces are
+// flat and the walls straight, so the normal is the same over every triangle and only
+// the faint specular term could differ from lighting each pixel.
 const char* const vertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 uniform mat4 model;
 uniform mat4 viewProjection;
 uniform mat3 normalMatrix;
-out vec3 worldPosition;
-out vec3 worldNormal;
-void main() {
-    vec4 world = model * vec4(position, 1.0);
-    worldPosition = world.xyz;
-    worldNormal = normalMatrix * normal;
-    gl_Position = viewProjection * world;
-}
-)";
-
-const char* const fragmentShader = R"(#version 330 core
-in vec3 worldPosition;
-in vec3 worldNormal;
 uniform vec3 lightDirection;
 uniform vec3 lightColor;
 uniform vec3 cameraPosition;
@@ -34,19 +25,28 @@ uniform vec3 specular;
 uniform vec3 emissive;
 uniform float shininess;
 uniform float globalAmbient;
-out vec4 fragment;
+out vec3 shade;
 void main() {
-    vec3 n = normalize(worldNormal);
+    vec4 world = model * vec4(position, 1.0);
+    vec3 n = normalize(normalMatrix * normal);
     vec3 toLight = -lightDirection;
     float lambert = max(dot(n, toLight), 0.0);
     float highlight = 0.0;
     if (lambert > 0.0) {
-        vec3 toEye = normalize(cameraPosition - worldPosition);
+        vec3 toEye = normalize(cameraPosition - world.xyz);
         highlight = pow(max(dot(reflect(-toLight, n), toEye), 0.0), shininess);
     }
-    vec3 color = emissive + globalAmbient * ambient
-               + lightColor * (diffuse * lambert + specular * highlight);
-    fragment = vec4(clamp(color, 0.0, 1.0), 1.0);
+    shade = clamp(emissive + globalAmbient * ambient
+               + lightColor * (diffuse * lambert + specular * highlight), 0.0, 1.0);
+    gl_Position = viewProjection * world;
+}
+)";
+
+const char* const fragmentShader = R"(#version 330 core
+in vec3 shade;
+out vec4 fragment;
+void main() {
+    fragment = vec4(shade, 1.0);
 }
 )";
 
@@ -78,7 +78,6 @@ bool TSceneRenderer::Initialize() {
     uniforms_ = {u("model"),   u("viewProjection"), u("normalMatrix"), u("lightDirection"),
                  u("lightColor"), u("cameraPosition"), u("ambient"),   u("diffuse"),
                  u("specular"), u("emissive"),       u("shininess"),   u("globalAmbient")};
-    defaultMaterial_ = std::make_unique<TLightMaterialSource>(nullptr);
     initialized_ = true;
     return true;
 }
@@ -121,23 +120,31 @@ void TSceneRenderer::UseMaterial(const TLightMaterialSource* material) {
     program_->setUniformValue(uniforms_.shininess, material->Shininess());
 }
 
-void TSceneRenderer::Render(TFmxObject* root, const TCamera* camera, QSize pixelSize, float aspect,
-                            const QColor& background) {
-    glViewport(0, 0, pixelSize.width(), pixelSize.height());
+QMatrix4x4 TSceneRenderer::ViewProjection(const TCamera& camera, float aspect) {
+    return camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+}
+
+void TSceneRenderer::Render(TFmxObject* root, const TCamera* camera, QSize frameSize, QPoint offset,
+                            float aspect, const QColor& background) {
+    glViewport(-offset.x(), -offset.y(), frameSize.width(), frameSize.height());
     glClearColor(float(background.redF()), float(background.greenF()), float(background.blueF()), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!initialized_ || camera == nullptr || root == nullptr) return;
+    if (initialized_ && camera != nullptr && root != nullptr) DrawScene(root, *camera, aspect);
+}
 
+void TSceneRenderer::DrawScene(TFmxObject* root, const TCamera& camera, float aspect) {
     glEnable(GL_DEPTH_TEST);
-    // Every mesh is a closed solid wound counter-clockwise from outside.
+    // Every mesh is a closed solid wound counter-clockwise from outside; drawn upside
+    // down, its winding in the framebuffer turns round with it.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
+    glFrontFace(GL_CW);
 
+    QMatrix4x4 upsideDown;
+    upsideDown.scale(1, -1, 1);
     program_->bind();
-    program_->setUniformValue(uniforms_.viewProjection,
-                              camera->ProjectionMatrix(aspect) * camera->ViewMatrix());
-    program_->setUniformValue(uniforms_.cameraPosition, camera->AbsolutePosition());
+    program_->setUniformValue(uniforms_.viewProjection, upsideDown * ViewProjection(camera, aspect));
+    program_->setUniformValue(uniforms_.cameraPosition, camera.AbsolutePosition());
     const TLight* light = FindLight(root);
     program_->setUniformValue(uniforms_.lightDirection,
                               light != nullptr ? light->Direction() : QVector3D(0, 0, 1));

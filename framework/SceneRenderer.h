@@ -16,9 +16,9 @@
 class TCamera;
 class TFmxObject;
 
-// Draws a scene tree with OpenGL 3.3: Phong shading from one directional light plus a
-// small global ambient level. Each distinct mesh is uploaded once and shared by every
-// object that shows it. All calls need the owning widget's context current.
+// Draws a scene tree with OpenGL 3.3: the Phong reflection model with one directional
+// light plus a small global ambient level. Each distinct mesh is uploaded once and
+// shared by every object that shows it. All calls need the owning context current.
 class TSceneRenderer : protected QOpenGLExtraFunctions {
 public:
     static constexpr float GlobalAmbient = 0.25f;
@@ -31,8 +31,14 @@ public:
     bool Initialize();
     // Frees every GL object; call with the context current, before it goes away.
     void Release();
-    void Render(TFmxObject* root, const TCamera* camera, QSize pixelSize, float aspect,
+    // Draws into the bound framebuffer the part of a frame of `frameSize` pixels that
+    // begins at `offset`, upside down: OpenGL keeps the bottom row first, so reading
+    // the pixels back row by row then gives an image the right way up without another
+    // pass over it.
+    void Render(TFmxObject* root, const TCamera* camera, QSize frameSize, QPoint offset, float aspect,
                 const QColor& background);
+    // Scene to clip space, as Render draws it but the right way up.
+    static QMatrix4x4 ViewProjection(const TCamera& camera, float aspect);
 
     int UploadedMeshCount() const { return int(meshes_.size()); }
 
@@ -47,6 +53,7 @@ private:
         int ambient, diffuse, specular, emissive, shininess, globalAmbient;
     };
 
+    void DrawScene(TFmxObject* root, const TCamera& camera, float aspect);
     GpuMesh& Upload(const std::shared_ptr<const TGlyphMesh>& mesh);
     void DrawTree(TFmxObject* object, const QMatrix4x4& parentMatrix);
     void UseMaterial(const TLightMaterialSource* material);
@@ -56,5 +63,6 @@ private:
     Uniforms uniforms_{};
     std::map<const TGlyphMesh*, GpuMesh> meshes_;
     const TLightMaterialSource* currentMaterial_ = nullptr;
-    std::unique_ptr<TLightMaterialSource> defaultMaterial_;
+    // What objects without a material of their own are drawn with.
+    std::unique_ptr<TLightMaterialSource> defaultMaterial_ = std::make_unique<TLightMaterialSource>(nullptr);
 };

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// The game's dark theme: charcoal panels with a grey outline, white text, dark
+// The stock dark theme: charcoal panels with a grey outline, white text, dark
 // buttons whose captions turn black while pressed, a highlight on the focused button,
 // and a dark tiled window background. Sizes are logical pixels.
 class TStyleBook : public TFmxObject {

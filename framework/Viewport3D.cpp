@@ -2,33 +2,20 @@
 
 #include "framework/Camera.h"
 #include "framework/Picking.h"
+#include "framework/ScreenBounds.h"
 
 #include <QMouseEvent>
-#include <QOpenGLContext>
+#include <QPainter>
 
-TViewport3D::TViewport3D(QWidget* parent) : QOpenGLWidget(parent) {
-    // Software rendering is common on the machines this runs on; multisampling would
-    // multiply its cost for little gain on large glyphs.
+TViewport3D::TViewport3D(QWidget* parent) : QWidget(parent) {
     ReceiveSceneChanges();
-    QSurfaceFormat surface = format();
-    surface.setSamples(0);
-    setFormat(surface);
+    // Every pixel is painted from the frame: nothing beneath needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TViewport3D::~TViewport3D() {
     // Scene objects first, while this is still a viewport they can tell about it.
     DestroyComponents();
-    // QOpenGLWidget destroys its context after this destructor has run; by then the
-    // slot below must no longer be connected.
-    QObject::disconnect(contextConnection_);
-    ReleaseGL();
-}
-
-void TViewport3D::ReleaseGL() {
-    if (context() == nullptr) return;
-    makeCurrent();
-    renderer_.Release();
-    doneCurrent();
 }
 
 void TViewport3D::SetCamera(TCamera* camera) {
@@ -38,33 +25,110 @@ void TViewport3D::SetCamera(TCamera* camera) {
 
 void TViewport3D::SetColor(const QColor& color) {
     color_ = color;
+    stale_ = true;
     Changed();
 }
 
 void TViewport3D::SceneChanged() {
-    // Building a grid changes hundreds of properties in a row; one request covers them.
-    if (updatePending_) return;
-    updatePending_ = true;
-    update();
+    // Building a grid changes hundreds of properties in a row, and one tick turns every
+    // character: the frame is drawn once they are all done.
+    if (drawQueued_) return;
+    drawQueued_ = true;
+    QMetaObject::invokeMethod(this, &TViewport3D::DrawChanges, Qt::QueuedConnection);
 }
 
-void TViewport3D::initializeGL() {
-    // The context can be replaced (the widget moved to another window): let the old
-    // GL objects go with it.
-    QObject::disconnect(contextConnection_);
-    contextConnection_ =
-        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TViewport3D::ReleaseGL);
-    renderer_.Initialize();
-}
+void TViewport3D::resizeEvent(QResizeEvent*) { stale_ = true; }
 
 float TViewport3D::Aspect() const { return height() > 0 ? float(width()) / float(height()) : 1.0f; }
 
-void TViewport3D::paintGL() {
-    updatePending_ = false;
-    ++framesDrawn_;
+QSize TViewport3D::PixelSize() const {
     const qreal ratio = devicePixelRatioF();
-    renderer_.Render(this, camera_.get(), QSize(int(width() * ratio), int(height() * ratio)), Aspect(),
-                     color_);
+    return {qRound(width() * ratio), qRound(height() * ratio)};
+}
+
+QRect TViewport3D::DrawFrame() {
+    const QSize pixels = PixelSize();
+    const QRect bounds =
+        camera_ ? ScreenBounds::Of(this, TSceneRenderer::ViewProjection(*camera_.get(), Aspect()), pixels) : QRect();
+    QRect area;
+    if (stale_ || frame_.size() != canvas_.size()) {
+        // Everything: the canvas starts again from what is there now.
+        canvas_ = bounds;
+        area = QRect(QPoint(0, 0), pixels);
+    } else {
+        // What the last frame's objects covered is cleared, what they cover now is drawn;
+        // a canvas too small for them grows and is drawn whole.
+        area = bounds | lastBounds_;
+        if (!canvas_.contains(bounds)) {
+            canvas_ |= bounds;
+            area |= canvas_;
+        }
+    }
+    lastBounds_ = bounds;
+    stale_ = false;
+    if (area.isEmpty()) return {};
+    if (canvas_.isEmpty()) {
+        frame_ = QImage();  // nothing left to show but the background
+    } else {
+        renderer_.Render(frame_, pixels, canvas_, area, this, camera_.get(), Aspect(), color_);
+    }
+    ++framesDrawn_;
+    freshFrame_ = true;
+    return area;
+}
+
+void TViewport3D::DrawChanges() {
+    drawQueued_ = false;
+    // Not on screen, or drawn whole at the next paint anyway.
+    if (!isVisible() || stale_) {
+        stale_ = true;
+        update();
+        return;
+    }
+    const QRect area = DrawFrame();
+    if (!area.isEmpty()) update(Logical(area));
+}
+
+QRect TViewport3D::Logical(const QRect& pixels) const {
+    const qreal ratio = devicePixelRatioF();
+    return QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio, pixels.height() / ratio)
+        .toAlignedRect();
+}
+
+void TViewport3D::paintEvent(QPaintEvent* event) {
+    // A repaint of what did not change (a bar sliding over it, an uncovered corner)
+    // paints the last frame again without drawing a new one.
+    if (stale_ || PixelSize() != lastSize_) {
+        lastSize_ = PixelSize();
+        stale_ = true;
+        DrawFrame();
+    }
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const qreal ratio = devicePixelRatioF();
+    const QRectF canvas(canvas_.x() / ratio, canvas_.y() / ratio, canvas_.width() / ratio,
+                        canvas_.height() / ratio);
+    const QRegion background = event->region() - Logical(canvas_);
+    for (const QRect& rect : background) painter.fillRect(rect, color_);
+    if (!frame_.isNull()) painter.drawImage(canvas, frame_);
+    painter.end();
+    if (freshFrame_) {
+        freshFrame_ = false;
+        emit frameDrawn();
+    }
+}
+
+QImage TViewport3D::grabFramebuffer() {
+    stale_ = true;
+    DrawFrame();
+    update();
+    QImage frame(PixelSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    frame.fill(color_);
+    if (!frame_.isNull()) {
+        QPainter painter(&frame);
+        painter.drawImage(canvas_.topLeft(), frame_);
+    }
+    return frame;
 }
 
 TControl3D* TViewport3D::ObjectAt(const QPointF& point) const {

@@ -3,17 +3,24 @@
 #include "framework/Control3D.h"
 #include "framework/Events.h"
 #include "framework/FmxObject.h"
-#include "framework/SceneRenderer.h"
+#include "framework/OffscreenRenderer.h"
 
 #include <QColor>
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QWidget>
 
 class TCamera;
 
-// The 3D view: a widget holding a scene tree, drawn through its camera. It draws only
-// when something in the scene changed, and turns mouse input into clicks on the
-// objects under the pointer.
-class TViewport3D : public QOpenGLWidget, public TFmxObject {
+// The 3D view: a plain widget holding a scene tree, drawn through its camera. It draws
+// a new frame only when something in the scene changed or its size did, and turns
+// mouse input into clicks on the objects under the pointer.
+//
+// Frames are drawn off screen and painted as an image, so the view is an ordinary
+// widget: other widgets can lie over it, grab() sees it, and input and focus work as
+// anywhere else in the window. A change redraws, reads back and repaints only the
+// pixels its objects covered before and cover now, and only where objects can be is
+// the picture kept: on a software renderer every pixel counts.
+class TViewport3D : public QWidget, public TFmxObject {
     Q_OBJECT
 
 public:
@@ -35,27 +42,44 @@ public:
 
     bool IsRooted() const override { return true; }
 
+    // The scene as it stands, drawn now at full device resolution.
+    QImage grabFramebuffer();
+
     // Frames drawn so far, to prove that nothing is drawn while nothing changes.
     long FramesDrawn() const { return framesDrawn_; }
     int UploadedMeshCount() const { return renderer_.UploadedMeshCount(); }
 
+signals:
+    // A newly drawn frame has been painted into the window.
+    void frameDrawn();
+
 protected:
     void SceneChanged() override;
-    void initializeGL() override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void ReleaseGL();
     float Aspect() const;
+    QSize PixelSize() const;
+    // Draws what changed since the last frame, or everything when the whole frame is
+    // stale, and returns the device pixels drawn.
+    QRect DrawFrame();
+    void DrawChanges();
+    QRect Logical(const QRect& pixels) const;
 
     TWeak<TCamera> camera_;
     QColor color_{Qt::black};
-    TSceneRenderer renderer_;
+    TOffscreenRenderer renderer_;
+    QImage frame_;      // the canvas part of the last frame; elsewhere it is all Color()
+    QRect canvas_;      // device pixels where objects have been since the last full frame
+    QRect lastBounds_;  // device pixels the last frame's objects could cover
     TWeak<TControl3D> pressed_;
     long framesDrawn_ = 0;
-    bool updatePending_ = false;
-    QMetaObject::Connection contextConnection_;
+    QSize lastSize_;          // device pixels of the last full frame
+    bool stale_ = true;       // the whole frame must be drawn again
+    bool drawQueued_ = false;
+    bool freshFrame_ = false;  // drawn and not yet painted
 };

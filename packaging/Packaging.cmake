@@ -97,7 +97,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MOJI_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, fonts-noto-cjk")
 # Without Qt's Wayland plugin the game still runs on a Wayland desktop, through
-# XWayland; with it, it draws natively and the compositor sees its application ID.
+# XWayland; with it, it draws natively and the compositor sees its application ID. It
+# brings EGL, which the off-screen 3D view draws with there (GLX on X11 comes with Qt).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 if(MOJI_HOMEPAGE_URL)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MOJI_HOMEPAGE_URL}")

@@ -10,10 +10,10 @@ run() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1920x1080x24" "$@"; fi
 }
 status=0
-echo "== start-up: launch and memory against a bare Qt window"
-run "$root/build/bench/bench_startup" || status=1
+echo "== the game's window against bare Qt windows of its shape: launch, memory, motion"
+run "$root/build/bench/bench_window" || status=1
 echo
-echo "== the game: frames, grid building, idle"
+echo "== the game: grid building, nothing drawn while nothing moves"
 run "$root/build/bench/bench_game" || status=1
 echo
 echo "== framework: rendering and scene creation"

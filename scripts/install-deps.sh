@@ -10,6 +10,7 @@ packages=(
   libgl-dev libgl1-mesa-dri libglu1-mesa-dev libegl1
   fonts-noto-cjk fontconfig
   xvfb xauth
+  qt6-wayland weston  # the game natively on Wayland, and the compositor its tests run on
   desktop-file-utils appstream dpkg-dev file x11-utils  # install checks, the .deb
 )
 

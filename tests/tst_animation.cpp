@@ -101,17 +101,47 @@ private slots:
         QCOMPARE(probe->value, 40.0f);
     }
 
-    void delayHoldsThenStartsFromItsFirstFrame() {
-        TFloatAnimation* animation = Make(0, 100, 2, 1.0);
+    void delayEndsInsideATick_data() {
+        QTest::addColumn<double>("delay");
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<bool>("fromCurrent");  // the property moves to 60 during the delay
+        QTest::addColumn<QList<double>>("ticks");
+        QTest::addColumn<float>("expected");  // 0 to 100 over 2 s, or over 1 s when looping
+        QTest::addColumn<bool>("running");
+        using Ticks = QList<double>;
+        QTest::newRow("still waiting") << 1.0 << false << false << Ticks{0.5} << 7.f << true;
+        QTest::newRow("ends on a tick") << 0.5 << false << false << Ticks{0.25, 0.25} << 0.f << true;
+        // The time past the delay is motion: 0.1 s into it.
+        QTest::newRow("ends inside a tick") << 0.5 << false << false << Ticks{0.3, 0.3} << 5.f << true;
+        QTest::newRow("ends in the first tick") << 0.5 << false << false << Ticks{1.5} << 50.f << true;
+        QTest::newRow("later ticks go on from there")
+            << 1.0 << false << false << Ticks{0.5, 0.7, 0.5} << 35.f << true;
+        QTest::newRow("overshoot past the whole motion")
+            << 0.5 << false << false << Ticks{3.0} << 100.f << false;
+        // The start value is still taken when the motion starts, not when it was asked to.
+        QTest::newRow("from the value at the first frame")
+            << 0.5 << false << true << Ticks{0.3, 0.3} << 62.f << true;
+        // A loop's restart keeps dropping its own overshoot: 1.2 s into a 1 s loop is its
+        // start again.
+        QTest::newRow("overshoot past a loop's end")
+            << 0.5 << true << false << Ticks{0.3, 1.4} << 0.f << true;
+    }
+
+    void delayEndsInsideATick() {
+        QFETCH(double, delay);
+        QFETCH(bool, loop);
+        QFETCH(bool, fromCurrent);
+        QFETCH(QList<double>, ticks);
+        QFETCH(float, expected);
+        QFETCH(bool, running);
+        TFloatAnimation* animation = Make(0, 100, loop ? 1 : 2, delay, loop);
+        animation->SetStartFromCurrent(fromCurrent);
         animation->Start();
-        QVERIFY(animation->Running());
         QCOMPARE(probe->value, 7.0f);  // untouched while waiting
-        Advance(0.5);
-        QCOMPARE(probe->value, 7.0f);
-        Advance(0.7);  // the delay ends inside this tick; its overshoot is dropped
-        QCOMPARE(probe->value, 0.0f);
-        Advance(0.5);
-        QCOMPARE(probe->value, 25.0f);
+        if (fromCurrent) probe->value = 60;
+        for (const double tick : ticks) Advance(tick);
+        QVERIFY2(qAbs(probe->value - expected) < 1e-3f, qPrintable(QString::number(probe->value)));
+        QCOMPARE(animation->Running(), running);
     }
 
     void loopWrapsToTheStartDroppingTheExcess() {

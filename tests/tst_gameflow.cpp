@@ -7,10 +7,13 @@
 #include "framework/AnimationClock.h"
 #include "framework/Controls.h"
 #include "framework/LightMaterialSource.h"
+#include "framework/Random.h"
 #include "framework/Text3D.h"
 #include "framework/Viewport3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
+
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -24,6 +27,20 @@ long RedPixels(const QImage& frame) {
         }
     }
     return count;
+}
+
+// The box of every pixel brighter than the black background, in an RGB32 frame.
+QRect InkBox(const QImage& frame) {
+    int left = frame.width(), right = -1, top = frame.height(), bottom = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            if (std::max({qRed(line[x]), qGreen(line[x]), qBlue(line[x])}) <= 24) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 }  // namespace
 
@@ -114,6 +131,77 @@ private slots:
         QCOMPARE(form->TimerCount(), 2);
     }
 
+    void firstTickComesAFullIntervalAfterSwitchingOn_data() {
+        QTest::addColumn<int>("interval");
+        for (const int ms : {200, 500, 1000}) QTest::addRow("%d ms", ms) << ms;
+    }
+
+    void firstTickComesAFullIntervalAfterSwitchingOn() {
+        // A lower bound only: how late a tick may come depends on the machine's load.
+        QFETCH(int, interval);
+        form->Timer1->setInterval(interval);
+        QElapsedTimer clock;
+        qint64 firstTick = -1;
+        QObject watch;
+        connect(form->Timer1, &QTimer::timeout, &watch, [&] {
+            if (firstTick < 0) firstTick = clock.nsecsElapsed();
+        });
+        clock.start();
+        form->Timer1->SetEnabled(true);
+        QTRY_VERIFY_WITH_TIMEOUT(firstTick >= 0, 60000);
+        QVERIFY2(firstTick >= qint64(interval) * 1000000,
+                 qPrintable(QStringLiteral("first tick after %1 ms").arg(double(firstTick) / 1e6)));
+    }
+
+    void portraitViewShowsTheWholeGrid_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("600 x 800 view") << QSize(600 + 169, 800);
+        QTest::newRow("portrait full HD screen") << QSize(1080, 1920);
+    }
+
+    void portraitViewShowsTheWholeGrid() {
+        QFETCH(QSize, window);
+        form->resize(window);
+        QTRY_COMPARE(form->size(), window);
+        TViewport3D* viewport = form->Viewport3D1;
+        QVERIFY(viewport->height() > viewport->width());
+        SelectStage(39);  // 10 x 10, still
+        Click(form->B_Start);
+
+        // The whole grid shows, centred, with black to its left and right.
+        const QImage frame = viewport->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        const QRect ink = InkBox(frame);
+        const int width = frame.width();
+        QVERIFY2(ink.left() > width / 20 && ink.right() < width - width / 20,
+                 qPrintable(QStringLiteral("ink from %1 to %2 of %3")
+                                .arg(ink.left())
+                                .arg(ink.right())
+                                .arg(width)));
+        QVERIFY2(qAbs(ink.center().x() - width / 2) < width / 50,
+                 qPrintable(QString::number(ink.center().x())));
+        QVERIFY2(qAbs(ink.center().y() - frame.height() / 2) < frame.height() / 50,
+                 qPrintable(QString::number(ink.center().y())));
+        // Where the grid's outer edge projects is where its ink ends: drawing and the
+        // pointer's projection agree.
+        const qreal ratio = viewport->devicePixelRatio();
+        QVERIFY(qAbs(viewport->Project({-5, 0, -0.05f}).x() * ratio - ink.left()) < 3);
+        QVERIFY(qAbs(viewport->Project({5, 0, -0.05f}).x() * ratio - ink.right()) < 3);
+
+        // A real click on each corner character reaches it.
+        std::vector<TText3D*> corners;
+        for (TText3D* text : game.Characters()) {
+            const QVector3D at = text->AbsoluteMatrix().map(QVector3D());
+            if (qAbs(at.x()) > 4.5f && qAbs(at.y()) > 4.5f) corners.push_back(text);
+        }
+        QCOMPARE(corners.size(), std::size_t(4));
+        for (TText3D* corner : corners) {
+            TFmxObject* clicked = nullptr;
+            corner->OnClick = [&](TFmxObject* sender) { clicked = sender; };
+            ClickOn(corner);
+            QCOMPARE(clicked, corner);
+        }
+    }
+
     void wrongClicksChangeNothing() {
         Click(form->B_Start);
         form->Timer1->OnTimer(nullptr);
@@ -129,6 +217,9 @@ private slots:
 
     void findingTheOddOneSolves() {
         SelectStage(52);  // tumbling
+        // A grid whose odd character does not happen to stop edge-on, its dark walls
+        // towards the player, where it would show no red to count.
+        Random::Seed(52);
         Click(form->B_Start);
         for (int k = 0; k < 30; ++k) game.Advance(0.03);
         for (int k = 0; k < 12; ++k) form->Timer1->OnTimer(nullptr);

@@ -6,12 +6,18 @@
 #include "framework/JapaneseFont.h"
 #include "framework/Light.h"
 #include "framework/LightMaterialSource.h"
+#include "framework/Text3D.h"
 #include "framework/Viewport3D.h"
+#include "framework/WindowState.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 #include "version.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <memory>
 
@@ -82,7 +88,6 @@ private slots:
         QVERIFY((form->Light1->Direction() - QVector3D(0.623f, 0.546f, 0.560f)).length() < 2e-3f);
         QCOMPARE(form->Light1->Color(), QColor(Qt::white));
         QCOMPARE(form->Viewport3D1->Color(), QColor(Qt::black));
-        QCOMPARE(form->Viewport3D1->format().samples(), 0);
     }
 
     void materials_data() {
@@ -167,6 +172,65 @@ private slots:
                                QPoint(frame.width() - 1, frame.height() - 1)}) {
             QCOMPARE(QColor(frame.pixel(p)), QColor(Qt::black));
         }
+    }
+
+    void everyShownTextIsInTheFontCheck() {
+        // Whatever a label or button of the application shows, at start, in a game and
+        // after solving it, must be among the texts the start-up font check covers.
+        const QString checked = TForm1::DrawnTexts();
+        auto verifyShownTexts = [&](const char* when) {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                QString text;
+                if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+                if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+                for (const QChar c : text) {
+                    QVERIFY2(c.isSpace() || checked.contains(c),
+                             qPrintable(QStringLiteral("%1: \"%2\" of %3")
+                                            .arg(when, text, widget->objectName())));
+                }
+            }
+        };
+        verifyShownTexts("at start");
+        for (int i = 0; i < 64; ++i) QTest::mouseClick(form->B_Next, Qt::LeftButton);  // Stage65
+        QTest::mouseClick(form->B_Start, Qt::LeftButton);
+        for (int i = 0; i < 9; ++i) form->Timer1->OnTimer(nullptr);
+        verifyShownTexts("in a game");
+        TDummy* grid = form->Stage()->Dum();
+        QVERIFY(grid != nullptr);
+        for (int i = 0; i < grid->ChildrenCount(); ++i) {
+            TFmxObject* cell = grid->Children(i);
+            for (int k = 0; k < cell->ChildrenCount(); ++k) {
+                auto* text = dynamic_cast<TText3D*>(cell->Children(k));
+                if (text != nullptr && text->Tag() == 1) form->Click3D(text);
+            }
+        }
+        QVERIFY(!form->IsGameGoing());
+        verifyShownTexts("after solving");
+    }
+
+    void opensMaximizedWithoutAFrameAtTheDesignSize() {
+        // A new window, shown as the game shows its own: on a bare X server nobody else
+        // would size it, and a compositor would take a first frame at the design size
+        // for the window's size.
+        form.reset();
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        QList<QSize> framed;
+        connect(form->Viewport3D1, &TViewport3D::frameDrawn, this,
+                [&framed, this] { framed << form->Viewport3D1->size(); });
+        WindowState::ShowMaximized(form.get());
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTest::qWait(300);  // the compositor's configure, if any
+        QTRY_VERIFY(form->windowState().testFlag(Qt::WindowMaximized));
+        QCOMPARE(form->windowHandle()->frameMargins(), QMargins());
+        // A Wayland compositor keeps its own panels out of the maximized size, and does
+        // not tell where they are; an X server without a window manager has none.
+        const QSize available = form->screen()->availableGeometry().size();
+        QTRY_COMPARE(form->width(), available.width());
+        if (QGuiApplication::platformName() == u"xcb") QCOMPARE(form->height(), available.height());
+        QVERIFY(!framed.isEmpty());
+        QCOMPARE(framed.first().width(), available.width() - 169);
+        QCOMPARE(framed.last(), form->Viewport3D1->size());
     }
 
     void defaultFontFallsBackToJapanese() {

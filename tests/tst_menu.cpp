@@ -1,4 +1,5 @@
-// The slide-up menu bar, driven by real keys, clicks and touches on a real X server.
+// The slide-up menu bar, driven by real keys, clicks, touches and touchpad swipes, on
+// a real X server and on a real Wayland compositor.
 #include "TestMain.h"
 
 #include "GameFixture.h"
@@ -13,6 +14,7 @@
 #include "ui/Form1.h"
 
 #include <QKeyEvent>
+#include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QTimer>
 
@@ -24,9 +26,14 @@ class TestMenu : public QObject {
     GameFixture game;
     TForm1* form = nullptr;
     QPointingDevice* touchScreen = nullptr;
+    QPointingDevice* touchpad = nullptr;
 
     TPopup* Bar() const { return form->ToolbarPopup; }
-    bool BarShown() const { return Bar()->IsOpen() && Bar()->BarWindow()->isVisible(); }
+    bool BarShown() const { return Bar()->IsOpen() && Bar()->Bar()->isVisible(); }
+
+    // A compositor answers asynchronously (activation, configure): let it have its say
+    // before anything is checked, as a player's next look would.
+    static void Settle() { QTest::qWait(QGuiApplication::platformName() == u"wayland" ? 300 : 30); }
 
     void Advance(double seconds) { game.Advance(seconds); }
 
@@ -48,13 +55,17 @@ class TestMenu : public QObject {
 
     void OpenSettled() {
         QTest::keyClick(form, Qt::Key_Escape);
+        Settle();
         Advance(0.25);
         QVERIFY(BarShown());
         QCOMPARE(Bar()->PositionY(), 0.0f);
     }
 
 private slots:
-    void initTestCase() { touchScreen = QTest::createTouchDevice(); }
+    void initTestCase() {
+        touchScreen = QTest::createTouchDevice();
+        touchpad = QTest::createTouchDevice(QInputDevice::DeviceType::TouchPad);
+    }
 
     void init() {
         QVERIFY(game.Open(QSize(1000, 700), false));
@@ -70,6 +81,7 @@ private slots:
 
     void escapeOpensWithASlideAndClosesAtOnce() {
         QTest::keyClick(form, Qt::Key_Escape);
+        Settle();
         QVERIFY(BarShown());
         QVERIFY(form->ToolbarPopupAnimation->Running());
         QCOMPARE(Bar()->PositionY(), 75.0f);  // just below sight
@@ -80,7 +92,7 @@ private slots:
         QCOMPARE(Bar()->Content()->y(), 0);
         QTest::keyClick(form, Qt::Key_Escape);
         QVERIFY(!Bar()->IsOpen());
-        QVERIFY(!Bar()->BarWindow()->isVisible());
+        QVERIFY(!Bar()->Bar()->isVisible());
     }
 
     void escapeReachesTheWindowWhateverHasFocus_data() {
@@ -99,8 +111,10 @@ private slots:
             target->setFocus();
         }
         QTest::keyClick(target, Qt::Key_Escape);
+        Settle();
         QVERIFY(BarShown());
         QTest::keyClick(target, Qt::Key_Escape);
+        Settle();
         QVERIFY(!BarShown());
     }
 
@@ -147,6 +161,7 @@ private slots:
             at = Centre(form->findChild<QWidget*>(where));
         }
         ClickWindow(Qt::RightButton, at);
+        Settle();
         QCOMPARE(BarShown(), opens);
     }
 
@@ -165,13 +180,40 @@ private slots:
 
     void pressesOnTheBarLeaveItOpen() {
         OpenSettled();
-        QWindow* bar = Bar()->BarWindow()->windowHandle();
-        const QPoint toolbarMiddle(Bar()->BarWindow()->width() / 2, 40);
+        const QPoint toolbarMiddle = Bar()->Bar()->mapTo(form, QPoint(Bar()->Bar()->width() / 2, 40));
         for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-            QTest::mouseClick(bar, button, {}, toolbarMiddle);
-            QCoreApplication::processEvents();
+            ClickWindow(button, toolbarMiddle);
+            Settle();
             QVERIFY(BarShown());
         }
+    }
+
+    void theBarsMarginsBelongToTheGame() {
+        // Beside the toolbar the game shows through, and a right click there reaches
+        // the viewport beneath: closed on the press, opened again on the release.
+        QTest::mouseClick(form->B_Start, Qt::LeftButton);
+        OpenSettled();
+        const QPoint margin = Bar()->Bar()->mapTo(form, QPoint(20, 40));
+        QCOMPARE(form->childAt(margin), form->Viewport3D1);
+        QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, margin);
+        QVERIFY(!Bar()->IsOpen());
+        QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, margin);
+        QVERIFY(BarShown());
+        QVERIFY(form->IsGameGoing());
+    }
+
+    void theBarNeverTakesTheFocus() {
+        // The window's own focus widget: a compositor may not have activated the window.
+        form->B_Next->setFocus();
+        OpenSettled();
+        QCOMPARE(form->focusWidget(), form->B_Next);
+        const QPoint closeMenu = Centre(form->ToolbarApplyButton);
+        QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, closeMenu);
+        QCOMPARE(form->focusWidget(), form->B_Next);
+        QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, closeMenu);
+        Settle();
+        QVERIFY(!BarShown());
+        QCOMPARE(form->focusWidget(), form->B_Next);
     }
 
     void pressesInTheWindowCloseIt_data() {
@@ -237,6 +279,7 @@ private slots:
         QFETCH(bool, opens);
         const QPoint from(400, form->height() - aboveBottom);
         Swipe(form->windowHandle(), from, from + move);
+        Settle();
         QCOMPARE(BarShown(), opens);
     }
 
@@ -252,18 +295,59 @@ private slots:
 
     void swipesOnTheOpenBar() {
         OpenSettled();
-        QWidget* window = Bar()->BarWindow();
-        const QRect placed = window->geometry();
+        QWidget* bar = Bar()->Bar();
+        const QRect placed = bar->geometry();
+        auto onBar = [bar, this](QPoint p) { return bar->mapTo(form, p); };
         // Up, starting anywhere on the bar: the slide plays again where the bar is.
-        Swipe(window->windowHandle(), QPoint(300, 50), QPoint(310, 5));
+        Swipe(form->windowHandle(), onBar(QPoint(300, 50)), onBar(QPoint(310, 5)));
         QVERIFY(BarShown());
-        QCOMPARE(window->geometry(), placed);
+        QCOMPARE(bar->geometry(), placed);
         QVERIFY(form->ToolbarPopupAnimation->Running());
         QCOMPARE(Bar()->PositionY(), 75.0f);
         Advance(0.25);
         // Down: closed.
-        Swipe(window->windowHandle(), QPoint(300, 10), QPoint(290, 70));
+        Swipe(form->windowHandle(), onBar(QPoint(300, 10)), onBar(QPoint(290, 70)));
         QVERIFY(!BarShown());
+    }
+
+    // Three fingers on a touchpad: the pointer stays put while the fingers travel.
+    void TouchpadSwipe(QPoint pointer, QPointF travel) {
+        QWidget* receiver = form->childAt(pointer);
+        if (receiver == nullptr) receiver = form;
+        const QPointF local = receiver->mapFrom(form, QPointF(pointer));
+        const QPointF global = receiver->mapToGlobal(local);
+        auto send = [&](Qt::NativeGestureType type, QPointF delta) {
+            QNativeGestureEvent event(type, touchpad, 3, local, local, global, 0, delta);
+            QApplication::sendEvent(receiver, &event);
+        };
+        send(Qt::BeginNativeGesture, {});
+        for (int step = 0; step < 4; ++step) send(Qt::PanNativeGesture, travel / 4);
+        send(Qt::EndNativeGesture, {});
+        QCoreApplication::processEvents();
+    }
+
+    void touchpadSwipes_data() {
+        QTest::addColumn<bool>("barOpen");
+        QTest::addColumn<int>("aboveBottom");
+        QTest::addColumn<QPointF>("travel");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("closed, from 50 px, up") << false << 50 << QPointF(20, -150) << true;
+        QTest::newRow("closed, from 100 px, up") << false << 100 << QPointF(20, -150) << false;
+        QTest::newRow("closed, from 50 px, sideways") << false << 50 << QPointF(-150, -60) << false;
+        QTest::newRow("open, on the bar, down") << true << 30 << QPointF(10, 80) << false;
+        QTest::newRow("open, on the bar, up") << true << 30 << QPointF(10, -80) << true;
+    }
+
+    void touchpadSwipes() {
+        QFETCH(bool, barOpen);
+        QFETCH(int, aboveBottom);
+        QFETCH(QPointF, travel);
+        QFETCH(bool, opens);
+        if (barOpen) OpenSettled();
+        // Over the toolbar's middle, where the bar (when open) takes input.
+        TouchpadSwipe(QPoint(form->width() / 2, form->height() - aboveBottom), travel);
+        Settle();
+        QCOMPARE(BarShown(), opens);
     }
 
     void barSitsOnTheWindowsBottomEdge_data() {
@@ -277,11 +361,31 @@ private slots:
         form->resize(size);
         QTRY_COMPARE(form->size(), size);
         QTest::keyClick(form, Qt::Key_Escape);
-        const QPoint origin = form->mapToGlobal(QPoint(0, 0));
-        QCOMPARE(Bar()->BarWindow()->geometry(),
-                 QRect(origin.x(), origin.y() + size.height() - 75, size.width(), 75));
+        Settle();
+        QVERIFY(BarShown());
+        QCOMPARE(Bar()->Bar()->geometry(), QRect(0, size.height() - 75, size.width(), 75));
+        QCOMPARE(Bar()->Bar()->mapToGlobal(QPoint(0, 0)),
+                 form->mapToGlobal(QPoint(0, size.height() - 75)));
         QCOMPARE(Bar()->Width(), float(size.width()));
-        QVERIFY(origin != QPoint(0, 0));
+    }
+
+    void toolbarButtonsSitInTheirPlaces_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("640 wide") << 640;
+        QTest::newRow("1000 wide") << 1000;
+    }
+
+    void toolbarButtonsSitInTheirPlaces() {
+        // In the bar's coordinates: the toolbar lies 50 in from either side and 5 down,
+        // and holds its buttons 5 in from its own outer edge, outline or not.
+        QFETCH(int, width);
+        form->resize(width, 600);
+        QTRY_COMPARE(form->width(), width);
+        OpenSettled();
+        QWidget* bar = Bar()->Bar();
+        auto placed = [bar](QWidget* button) { return QRect(button->mapTo(bar, QPoint(0, 0)), button->size()); };
+        QCOMPARE(placed(form->ToolbarApplyButton), QRect(55, 10, 80, 60));
+        QCOMPARE(placed(form->ToolbarCloseButton), QRect(width - 55 - 113, 10, 113, 60));
     }
 
     void slideEasesOut_data() {
@@ -301,6 +405,28 @@ private slots:
         QVERIFY2(qAbs(Bar()->PositionY() - expected) < 1e-3,
                  qPrintable(QStringLiteral("%1 vs %2").arg(Bar()->PositionY()).arg(expected)));
         QCOMPARE(Bar()->Content()->y(), int(std::lround(expected)));
+    }
+
+    void theSlideAndASpinningGridShareTheClock() {
+        while (form->SelectedStage() != 13) QTest::mouseClick(form->B_Next, Qt::LeftButton);
+        QTest::mouseClick(form->B_Start, Qt::LeftButton);
+        // Past every character's start delay: the whole grid is turning.
+        Advance(1.0);
+        QTest::keyClick(form, Qt::Key_Escape);
+        Settle();
+        TText3D* character = game.Common();
+        const long framesBefore = form->Viewport3D1->FramesDrawn();
+        float lastY = Bar()->PositionY();
+        for (int tick = 0; tick < 6; ++tick) {
+            const float angle = character->RotationAngle.Z();
+            Advance(0.03);
+            QCoreApplication::processEvents();
+            QVERIFY(Bar()->PositionY() < lastY);
+            QVERIFY(character->RotationAngle.Z() != angle);
+            lastY = Bar()->PositionY();
+        }
+        QVERIFY(BarShown());
+        QVERIFY(form->Viewport3D1->FramesDrawn() > framesBefore);
     }
 
     void closeMenuCloses() {

@@ -125,12 +125,13 @@ class TestMonkey : public QObject {
 
     void Play(const Event& e) {
         TPopup* bar = form->ToolbarPopup;
-        QWidget* target = e.onBar && bar->IsOpen() ? bar->BarWindow() : form;
-        QWindow* window = target->windowHandle();
+        // The bar lies inside the window: its events go to the window at the bar's place.
+        QWidget* target = e.onBar && bar->IsOpen() ? bar->Bar() : form;
+        QWindow* window = form->windowHandle();
         const QSize size = target->size();
         auto at = [&](QPointF fraction) {
-            return QPoint(int(fraction.x() * std::max(1, size.width() - 1)),
-                          int(fraction.y() * std::max(1, size.height() - 1)));
+            return target->mapTo(form, QPoint(int(fraction.x() * std::max(1, size.width() - 1)),
+                                              int(fraction.y() * std::max(1, size.height() - 1))));
         };
         switch (e.kind) {
             case Kind::Click:
@@ -203,7 +204,7 @@ class TestMonkey : public QObject {
         if (!seconds.match(form->L_Timer->text()).hasMatch()) {
             return QStringLiteral("L_Timer reads %1").arg(form->L_Timer->text());
         }
-        if (form->ToolbarPopup->IsOpen() != form->ToolbarPopup->BarWindow()->isVisible()) {
+        if (form->ToolbarPopup->IsOpen() != form->ToolbarPopup->Bar()->isVisible()) {
             return QStringLiteral("the bar's IsOpen does not match its window");
         }
         return {};

@@ -11,6 +11,13 @@ namespace {
 // A ray straight along +Z from the camera's plane through (x, y).
 TRay Straight(float x, float y) { return {{x, y, -16}, {0, 0, 1}}; }
 
+// Where a scene point shows in a viewport of `size` logical pixels.
+QPointF Projected(const TCamera& camera, const QSizeF& size, QVector3D point) {
+    const float aspect = float(size.width() / size.height());
+    const QVector3D ndc = (camera.ProjectionMatrix(aspect) * camera.ViewMatrix()).map(point);
+    return {(ndc.x() + 1) / 2 * size.width(), (1 - ndc.y()) / 2 * size.height()};
+}
+
 TText3D* Character(TFmxObject* parent, QVector3D at, float size = 2, float depth = 0.1f) {
     auto* text = new TText3D(parent);
     text->SetParent(parent);
@@ -118,6 +125,51 @@ private slots:
         const QVector3D onPlane = ray.origin + t * ray.direction;
         QVERIFY2((onPlane - expected).length() < 1e-3f,
                  qPrintable(QStringLiteral("%1 %2").arg(onPlane.x()).arg(onPlane.y())));
+    }
+
+    void gridFitsAnyViewport_data() {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("portrait");
+        QTest::newRow("landscape 800 x 600") << QSizeF(800, 600) << false;
+        QTest::newRow("landscape 1751 x 1080") << QSizeF(1751, 1080) << false;
+        QTest::newRow("square 700 x 700") << QSizeF(700, 700) << false;
+        QTest::newRow("portrait 600 x 800") << QSizeF(600, 800) << true;
+        QTest::newRow("portrait 1080 x 1920") << QSizeF(1080, 1920) << true;
+        QTest::newRow("portrait 911 x 1920") << QSizeF(911, 1920) << true;
+    }
+
+    void gridFitsAnyViewport() {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, portrait);
+        TCamera camera(nullptr);
+        camera.Position.SetPoint({0, 0, -16});
+        const float aspect = float(size.width() / size.height());
+        QCOMPARE(camera.FieldOfView(), 45.0f);
+        QCOMPARE(camera.VerticalFieldOfView(aspect) > 45.0f, portrait);
+
+        // 45 degrees span the height of a landscape view and the width of a portrait one:
+        // at z = 0 that is 16 * tan(22.5 deg) either side of the centre.
+        const float reach = 16 * std::tan(qDegreesToRadians(22.5f));
+        const QPointF edge =
+            Projected(camera, size, portrait ? QVector3D(reach, 0, 0) : QVector3D(0, -reach, 0));
+        QVERIFY2(qAbs(portrait ? edge.x() - size.width() : edge.y()) < 1e-2,
+                 qPrintable(QStringLiteral("%1 %2").arg(edge.x()).arg(edge.y())));
+
+        // The four corner characters of a 10 x 10 grid, which spans -5 to 5: each shows
+        // whole inside the view, and the pointer on its centre picks it.
+        TDummy root(nullptr);
+        const float cell = 10.3f / 10 - 0.3f;
+        const float centre = 5 - cell / 2;
+        for (const QPointF corner : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)}) {
+            const QVector3D at(float(corner.x()) * centre, float(corner.y()) * centre, 0);
+            TText3D* text = Character(&root, at, cell);
+            const QPointF outer = Projected(camera, size, at * (5 / centre));
+            QVERIFY2(QRectF(QPointF(0, 0), size).contains(outer),
+                     qPrintable(QStringLiteral("%1 %2").arg(outer.x()).arg(outer.y())));
+            const QPointF pointer = Projected(camera, size, at);
+            const TRay ray = Picking::RayThroughPoint(camera, size, pointer);
+            QCOMPARE(Picking::PickNearest(&root, ray), text);
+        }
     }
 };
 

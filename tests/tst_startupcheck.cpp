@@ -1,5 +1,5 @@
-// The start-up check: a machine without a Japanese font or without OpenGL 3.3 gets a
-// clear message naming the package to install, and the game exits non-zero.
+// The start-up check: a machine without a display, without a Japanese font or without
+// OpenGL 3.3 gets a clear message saying what is missing, and the game exits non-zero.
 //
 // The same program runs in three environments (see CMakeLists.txt): a normal one, one
 // whose fontconfig sees no fonts, and one whose Mesa offers only OpenGL 3.0.
@@ -9,6 +9,7 @@
 #include "ui/Form1.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 bool FontsHidden() { return qEnvironmentVariable("FONTCONFIG_FILE").endsWith(u"no-fonts.conf"); }
@@ -33,11 +34,75 @@ private slots:
     void openGLCheck() {
         const QString problem = StartupCheck::OpenGLProblem();
         if (OpenGLLimited()) {
-            QVERIFY(problem.contains(u"OpenGL 3.3"));
-            QVERIFY(problem.contains(u"libgl1-mesa-dri"));
+            QVERIFY2(problem.contains(u"OpenGL 3.3 is needed, but found OpenGL 3.0"),
+                     qPrintable(problem));
+            // Only Mesa obeys the override, so Mesa is there: installing it is no advice.
+            QVERIFY(StartupCheck::MesaDriversInstalled());
+            QVERIFY2(!problem.contains(u"apt install"), qPrintable(problem));
         } else {
             QCOMPARE(problem, QString());
         }
+    }
+
+    void openGLMessage_data() {
+        QTest::addColumn<int>("major");  // 0: no context at all
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<bool>("mesaInstalled");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("advisesMesa");
+        QTest::newRow("3.3") << 3 << 3 << true << QString() << false;
+        QTest::newRow("4.5 without Mesa") << 4 << 5 << false << QString() << false;
+        QTest::newRow("3.0 from Mesa") << 3 << 0 << true << "found OpenGL 3.0" << false;
+        QTest::newRow("2.1 from another driver") << 2 << 1 << false << "found OpenGL 2.1" << true;
+        QTest::newRow("no context, Mesa there") << 0 << 0 << true << "No OpenGL 3.3" << false;
+        QTest::newRow("no context, no Mesa") << 0 << 0 << false << "No OpenGL 3.3" << true;
+    }
+
+    void openGLMessage() {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(bool, mesaInstalled);
+        QFETCH(QString, says);
+        QFETCH(bool, advisesMesa);
+        std::optional<StartupCheck::TOpenGLVersion> found;
+        if (major > 0) found = StartupCheck::TOpenGLVersion(major, minor);
+        const QString problem = StartupCheck::OpenGLProblem(found, mesaInstalled);
+        QCOMPARE(problem.isEmpty(), says.isEmpty());
+        QVERIFY2(problem.contains(says), qPrintable(problem));
+        QCOMPARE(problem.contains(u"sudo apt install libgl1-mesa-dri libegl1"), advisesMesa);
+    }
+
+    void gameRefusesToStartWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("settings");  // VAR=value, on top of no display at all
+        QTest::addColumn<QString>("named");
+        QTest::newRow("none set") << QStringList() << "DISPLAY not set, WAYLAND_DISPLAY not set";
+        QTest::newRow("X server not answering") << QStringList{"DISPLAY=:250"} << "DISPLAY=:250";
+        QTest::newRow("missing Wayland socket")
+            << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=moji-no-such-display"}
+            << "QT_QPA_PLATFORM=wayland, DISPLAY not set, WAYLAND_DISPLAY=moji-no-such-display";
+    }
+
+    void gameRefusesToStartWithoutADisplay() {
+        QFETCH(QStringList, settings);
+        QFETCH(QString, named);
+        QTemporaryDir runtime;  // Wayland looks for its socket here
+        QVERIFY(runtime.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        for (const QString& setting : settings)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        QProcess game;
+        game.setProcessEnvironment(env);
+        game.start(QStringLiteral(MOJI_GAME_PATH), {});
+        QVERIFY(game.waitForFinished(30000));
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);  // no abort, no core
+        QCOMPARE(game.exitCode(), 1);
+        const QString errors = QString::fromLocal8Bit(game.readAllStandardError()).trimmed();
+        QCOMPARE(errors.count(u'\n'), 0);  // one line, none of Qt's plugin chatter
+        QVERIFY2(errors.startsWith(u"No graphical display could be opened"), qPrintable(errors));
+        QVERIFY2(errors.contains(named), qPrintable(errors));
     }
 
     void gameRefusesToStartWithoutFonts() {

@@ -3,6 +3,7 @@
 #include "framework/Controls.h"
 #include "framework/Viewport3D.h"
 #include "stage/QelStage.h"
+#include "ui/Form1Texts.h"
 #include "version.h"
 
 #include <QApplication>
@@ -42,9 +43,7 @@ QString TForm1::DrawnTexts() {
         texts += QChar(TQelStage::MojiTable1[pair]);
         texts += QChar(TQelStage::MojiTable2[pair]);
     }
-    texts += QStringLiteral("Ｓｔａｒｔ！Ｇｉｖｅ　Ｕｐ！一文字だけ違う文字をクリックします。正解！秒"
-                            "ESCキーでメニューを表示します");
-    return texts;
+    return texts + Form1Texts::All();
 }
 
 void TForm1::FormCreate(QObject*) {

@@ -5,20 +5,12 @@
 #include "framework/Controls.h"
 #include "framework/Text3D.h"
 #include "stage/QelStage.h"
-
-namespace {
-const QString StartText = QStringLiteral("Ｓｔａｒｔ！");
-const QString GiveUpText = QStringLiteral("Ｇｉｖｅ　Ｕｐ！");
-const QString InstructionText = QStringLiteral("一文字だけ違う文字をクリックします。");
-const QString CorrectText = QStringLiteral("正解！");
-
-QString Seconds(std::int32_t count) { return QString::number(count) + QStringLiteral("秒"); }
-}  // namespace
+#include "ui/Form1Texts.h"
 
 int TForm1::SelectedStage() const { return int(ScrollBar1->Value()); }
 
 void TForm1::ScrollBar1Change(QObject*) {
-    L_Stage->setText(QStringLiteral("Stage") + QString::number(SelectedStage() + 1));
+    L_Stage->setText(Form1Texts::StageName(SelectedStage()));
 }
 
 void TForm1::B_NextClick(QObject*) {
@@ -41,15 +33,15 @@ void TForm1::B_StartClick(QObject*) {
     if (!GameIsGoing) {
         QelStage->CreateStage3D(Viewport3D1, SelectedStage());
         GameIsGoing = true;
-        B_Start->setText(GiveUpText);
+        B_Start->setText(Form1Texts::GiveUp);
         B_Previous->setEnabled(false);
         B_Next->setEnabled(false);
-        L_Attention->setText(InstructionText);
+        L_Attention->setText(Form1Texts::Instruction);
         timercount = 0;
-        L_Timer->setText(Seconds(timercount));
+        L_Timer->setText(Form1Texts::Seconds(timercount));
         Timer1->SetEnabled(true);
     } else {
-        B_Start->setText(StartText);
+        B_Start->setText(Form1Texts::Start);
         L_Attention->clear();
         B_Previous->setEnabled(true);
         B_Next->setEnabled(true);
@@ -71,13 +63,13 @@ void TForm1::Click3D(TFmxObject* Sender) {
     B_Start->setEnabled(true);
     B_Next->setEnabled(true);
     B_Previous->setEnabled(true);
-    L_Attention->setText(CorrectText);
-    B_Start->setText(StartText);
+    L_Attention->setText(Form1Texts::Correct);
+    B_Start->setText(Form1Texts::Start);
     timercount = 0;
     Timer1->SetEnabled(false);
 }
 
 void TForm1::Timer1Timer(QObject*) {
     ++timercount;
-    L_Timer->setText(Seconds(timercount));
+    L_Timer->setText(Form1Texts::Seconds(timercount));
 }

@@ -12,6 +12,8 @@
 #include "framework/StockIcons.h"
 #include "framework/StyleBook.h"
 #include "framework/Viewport3D.h"
+#include "ui/Form1Texts.h"
+#include "ui/SceneFixtures.h"
 
 #include <QBoxLayout>
 
@@ -60,7 +62,7 @@ void TForm1::BuildLayout() {
     ToolbarHolder->setVisible(false);
     column->addWidget(ToolbarHolder);
 
-    // The menu bar: its own window along the bottom edge, holding a toolbar with a
+    // The menu bar: laid over the bottom edge of the window, holding a toolbar with a
     // button at each end, sliding up into view when opened.
     ToolbarPopup = new TPopup(this, this);
     ToolbarPopup->SetWidth(640);  // replaced by the client width on every opening
@@ -90,9 +92,9 @@ void TForm1::BuildLayout() {
         button->SetIconAbove(icon, 40);
         return button;
     };
-    ToolbarApplyButton = toolbarButton("ToolbarApplyButton", 80, QStringLiteral("CloseMenu"), StockIcons::Cancel());
+    ToolbarApplyButton = toolbarButton("ToolbarApplyButton", 80, Form1Texts::CloseMenu, StockIcons::Cancel());
     ToolbarCloseButton =
-        toolbarButton("ToolbarCloseButton", 113, QStringLiteral("Close Application"), StockIcons::Close());
+        toolbarButton("ToolbarCloseButton", 113, Form1Texts::CloseApplication, StockIcons::Close());
     toolbarRow->addWidget(ToolbarApplyButton);
     toolbarRow->addStretch(1);
     toolbarRow->addWidget(ToolbarCloseButton);
@@ -108,7 +110,7 @@ void TForm1::BuildLayout() {
     row->addWidget(Panel1);
 
     B_Start = Place(new TButton(Panel1), "B_Start", 8, 16, 153, 49);
-    B_Start->setText(QStringLiteral("Ｓｔａｒｔ！"));
+    B_Start->setText(Form1Texts::Start);
 
     ScrollBar1 = Place(new TScrollBar(Panel1), "ScrollBar1", 8, 184, 153, 18);
     ScrollBar1->setVisible(false);
@@ -117,7 +119,7 @@ void TForm1::BuildLayout() {
 
     Camera1 = new TCamera(this);
     Camera1->SetParent(Viewport3D1);
-    Camera1->Position.SetPoint({0, 0, -16});
+    Camera1->Position.SetPoint(SceneFixtures::CameraPosition);
     Camera1->SetFieldOfView(45);
     Camera1->SetPlanes(1, 1000);
     Viewport3D1->SetCamera(Camera1);
@@ -125,7 +127,7 @@ void TForm1::BuildLayout() {
     Light1 = new TLight(this);
     Light1->SetParent(Viewport3D1);
     Light1->SetColor(Qt::white);
-    Light1->SetDirection({0.623f, 0.546f, 0.560f});
+    Light1->SetDirection(SceneFixtures::LightDirection);
 
     LightMS1 = new TLightMaterialSource(this);
     SetMaterial(LightMS1, QColor(0xAA, 0xAA, 0xAA));
@@ -133,21 +135,21 @@ void TForm1::BuildLayout() {
     SetMaterial(LightMS2, QColor(0xAA, 0x00, 0x00));
 
     L_Stage = Place(new TLabel(Panel1), "L_Stage", 8, 72, 153, 33);
-    L_Stage->setText(QStringLiteral("Stage1"));
+    L_Stage->setText(Form1Texts::StageName(0));
     L_Stage->setStyleSheet(QStringLiteral("font-size: 20px;"));
 
     Panel2 = new TPanel(Panel1);  // created here so that its labels can hang in it
     L_Attention = Place(new TLabel(Panel2), "L_Attention", 0, 32, 153, 73);
     Label2 = Place(new TLabel(Panel2), "Label2", 0, 136, 153, 41);
-    Label2->setText(QStringLiteral("ESCキーでメニューを表示します"));
+    Label2->setText(Form1Texts::EscapeHint);
 
     B_Next = Place(new TButton(Panel1), "B_Next", 88, 112, 72, 41);
-    B_Next->setText(QStringLiteral("Next"));
+    B_Next->setText(Form1Texts::Next);
 
     Place(Panel2, "Panel2", 8, 208, 153, 201);
 
     B_Previous = Place(new TButton(Panel1), "B_Previous", 8, 112, 73, 41);
-    B_Previous->setText(QStringLiteral("Previous"));
+    B_Previous->setText(Form1Texts::Previous);
 
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -175,6 +177,8 @@ void TForm1::BuildLayout() {
     auto gesture = [this](QObject* sender, const TGestureEventInfo& info, bool& handled) {
         FormGesture(sender, info, handled);
     };
-    (new TPanGestureTracker(this, this))->OnGesture = gesture;
-    (new TPanGestureTracker(ToolbarPopup->BarWindow(), ToolbarPopup))->OnGesture = gesture;
+    auto* windowGestures = new TPanGestureTracker(this, this);
+    windowGestures->Exclude(ToolbarPopup->Bar());
+    windowGestures->OnGesture = gesture;
+    (new TPanGestureTracker(ToolbarPopup->Bar(), ToolbarPopup))->OnGesture = gesture;
 }

@@ -31,11 +31,15 @@ field() { dpkg-deb --field "$deb" "$1"; }
 
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/ //g' | grep -v '^$' | LC_ALL=C sort -u)
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6opengl6 libqt6openglwidgets6 \
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6opengl6 \
   libglu1-mesa libgl1-mesa-dri fonts-noto-cjk libstdc++6 libc6; do
   grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
 recommends=$(field Recommends)
+# Natively on Wayland: Qt's plugin, which brings EGL for the off-screen 3D view.
+grep -qw qt6-wayland <<<"$recommends" || fail "Recommends lacks qt6-wayland: $recommends"
+# The 3D view draws off screen into a plain widget; OpenGL widgets are not used.
+if grep -qx libqt6openglwidgets6 <<<"$names"; then fail "Depends names libqt6openglwidgets6: $depends"; fi
 everything=$(tr ',|' '\n\n' <<<"$depends, $recommends" | sed 's/(.*)//; s/ //g' | grep -v '^$' | LC_ALL=C sort -u)
 if grep -E -- '-dev$|^(cmake|g\+\+|gcc|pkg-config|dpkg-dev|qt6-base-dev-tools)$' <<<"$everything"; then
   fail "Depends or Recommends name packages only the build needs: $depends; $recommends"

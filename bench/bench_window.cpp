@@ -1,0 +1,246 @@
+// The game's window against bare Qt windows of its shape (bench/BareWindows.h), each in
+// a fresh process, alternating, so that every ratio is taken on the same machine in
+// the same minute. The floor is the cheapest way Qt shows a 3D view in such a window
+// (a QOpenGLWindow in a window container); a QOpenGLWidget window is shown for
+// reference. Targets, as ratios to the floor:
+//
+//   launch to first frame                                         <= 1.5
+//   peak RSS after Start of a 10 x 10 stage                       <= 1.4
+//   CPU while Stage14 spins / Stage53 tumbles (floor: redrawn
+//   every 30 ms)                                                  <= 4.0
+//   frames per second while they move                             >= 0.9
+//
+// and the game draws no frame in 5 s while nothing moves.
+//
+// Run without arguments it is the driver:  bench_window [--runs N] [--seconds S]
+// The roles it starts itself in, each printing what it measured on one line:
+//
+//   bench_window --launch   game | floor | widget        quits on its first frame
+//   bench_window --memory   game | floor | widget        game: after Start of 10 x 10
+//   bench_window --motion   game:STAGE | floor | widget  CPU and frames over S seconds
+//   bench_window --idle     game                         frames drawn in 5 s, no motion
+
+#include "bench/BareWindows.h"
+#include "bench/BenchStats.h"
+#include "framework/Application.h"
+#include "framework/Controls.h"
+#include "framework/Viewport3D.h"
+#include "framework/WindowState.h"
+#include "stage/QelStage.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+constexpr int TenByTenStage = 39;
+constexpr int SpinningStage = 13;  // Stage14
+constexpr int TumblingStage = 52;  // Stage53
+constexpr int RedrawMs = 30;       // the animation clock's pace
+
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// What one role measured; printed as "key value" pairs on one line.
+std::map<std::string, double> results;
+
+void Report() {
+    results["peak_kib"] = double(PeakResidentKiB());
+    for (const auto& [key, value] : results) std::printf("%s %.3f ", key.c_str(), value);
+    std::printf("\n");
+}
+
+// Counts the frames and process CPU of `seconds`, then quits.
+class MotionMeter : public QObject {
+public:
+    long frames = 0;
+
+    void Measure(double seconds) {
+        startCpu_ = Bench::ProcessCpuMilliseconds();
+        startFrames_ = frames;
+        clock_.start();
+        QTimer::singleShot(int(seconds * 1000), this, [this] {
+            const double elapsed = double(clock_.nsecsElapsed()) / 1e9;
+            results["cpu_percent"] = (Bench::ProcessCpuMilliseconds() - startCpu_) / (elapsed * 10.0);
+            results["fps"] = double(frames - startFrames_) / elapsed;
+            QApplication::quit();
+        });
+    }
+
+private:
+    double startCpu_ = 0;
+    long startFrames_ = 0;
+    QElapsedTimer clock_;
+};
+
+// Warm-up before motion is measured: the window settled, every start delay over.
+constexpr int WarmUpMs = 1500;
+
+int RunGame(const QString& mode, int stage, double seconds) {
+    TForm1::DescribeApplication();
+    if (!Application::CheckMachine(TForm1::DrawnTexts())) return 1;
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    TViewport3D* viewport = form->Viewport3D1;
+    MotionMeter meter;
+    QObject::connect(viewport, &TViewport3D::frameDrawn, &meter, [&meter] { ++meter.frames; });
+    auto start = [&form](int index) {
+        form->ScrollBar1->SetValue(float(index));
+        form->B_Start->click();
+    };
+    QObject::connect(viewport, &TViewport3D::frameDrawn, form.get(), [&] {
+        if (mode == u"--launch") {
+            QApplication::quit();
+        } else if (mode == u"--memory") {
+            start(TenByTenStage);
+            QObject::connect(viewport, &TViewport3D::frameDrawn, qApp, &QApplication::quit, Qt::QueuedConnection);
+        } else if (mode == u"--motion") {
+            start(stage);
+            QTimer::singleShot(WarmUpMs, &meter, [&meter, seconds] { meter.Measure(seconds); });
+        } else if (mode == u"--idle") {
+            start(TumblingStage);
+            QTimer::singleShot(WarmUpMs, form.get(), [&form, &meter] {
+                form->Stage()->AniStop();
+                form->Stage()->Atari();
+                QTimer::singleShot(500, &meter, [&meter] { meter.Measure(5); });
+            });
+        }
+    }, Qt::SingleShotConnection);
+    WindowState::ShowMaximized(form.get());
+    QApplication::exec();
+    results["frames"] = double(meter.frames);
+    form.reset();
+    Form1 = nullptr;
+    return 0;
+}
+
+int RunBare(const QString& mode, bool container, double seconds) {
+    Bench::BareWindow bare = Bench::MakeBareWindow(container);
+    MotionMeter meter;
+    bare.onFrame([&meter] { ++meter.frames; });
+    QTimer redraw;
+    redraw.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&redraw, &QTimer::timeout, [&bare] { bare.redraw(); });
+    bool first = true;
+    bare.onFrame([&] {
+        if (!first) return;
+        first = false;
+        if (mode == u"--motion") {
+            redraw.start(RedrawMs);
+            QTimer::singleShot(WarmUpMs, &meter, [&meter, seconds] { meter.Measure(seconds); });
+        } else {
+            QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+        }
+    });
+    Bench::ShowBareWindow(bare);
+    return QApplication::exec();
+}
+
+// ---------------------------------------------------------------------------------------
+// The driver.
+
+std::map<std::string, double> Launch(const QStringList& arguments, double* wallMs = nullptr) {
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    process.waitForFinished(120000);
+    if (wallMs != nullptr) *wallMs = double(timer.nsecsElapsed()) / 1e6;
+    std::map<std::string, double> values;
+    const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
+    for (int i = 0; i + 1 < words.size(); i += 2) values[words[i].toStdString()] = words[i + 1].toDouble();
+    if (process.exitCode() != 0 || values.empty()) {
+        std::fprintf(stderr, "bench_window %s failed: %s\n", qPrintable(arguments.join(u' ')),
+                     process.readAllStandardError().constData());
+    }
+    return values;
+}
+
+int missed = 0;
+
+void Row(const char* figure, double value, double floor, double widget, double target, bool atMost) {
+    const double ratio = value / floor;
+    const bool met = atMost ? ratio <= target : ratio >= target;
+    missed += !met;
+    std::printf("%-40s %9.1f %9.1f %8.2f %9.1f %8.2f %s%5.2f  %s\n", figure, value, floor, ratio, widget,
+                widget / floor, atMost ? "<=" : ">=", target, met ? "met " : "MISS");
+}
+
+int Drive(int runs, double seconds) {
+    const QStringList roles = {QStringLiteral("game"), QStringLiteral("floor"), QStringLiteral("widget")};
+    std::map<QString, std::vector<double>> launch, memory, idle;
+    std::map<QString, std::vector<double>> cpu, fps;
+    const QString spinning = QStringLiteral("game:%1").arg(SpinningStage);
+    const QString tumbling = QStringLiteral("game:%1").arg(TumblingStage);
+    const QString sec = QString::number(seconds);
+    for (int run = 0; run < runs; ++run) {
+        for (const QString& role : roles) {
+            double wall = 0;
+            Launch({QStringLiteral("--launch"), role}, &wall);
+            launch[role].push_back(wall);
+            memory[role].push_back(Launch({QStringLiteral("--memory"), role})["peak_kib"]);
+        }
+        for (const QString& role : {QStringLiteral("floor"), QStringLiteral("widget"), spinning, tumbling}) {
+            auto values = Launch({QStringLiteral("--motion"), role, sec});
+            cpu[role].push_back(values["cpu_percent"]);
+            fps[role].push_back(values["fps"]);
+        }
+    }
+    idle["game"].push_back(Launch({QStringLiteral("--idle"), QStringLiteral("game")})["fps"] * 5);
+
+    auto median = [](const std::vector<double>& v) { return Bench::Summarize(v).median; };
+    std::printf("%d runs each, medians; motion over %.0f s after a %.1f s warm-up; widget = QOpenGLWidget window\n\n",
+                runs, seconds, WarmUpMs / 1000.0);
+    std::printf("%-40s %9s %9s %8s %9s %8s %7s\n", "figure", "game", "floor", "ratio", "widget", "ratio",
+                "target");
+    Row("launch to first frame, ms", median(launch["game"]), median(launch["floor"]), median(launch["widget"]),
+        1.5, true);
+    Row("peak RSS (game: after Start 10x10), MiB", median(memory["game"]) / 1024, median(memory["floor"]) / 1024,
+        median(memory["widget"]) / 1024, 1.4, true);
+    for (const auto& [label, role] : {std::pair{"Stage14 spinning", spinning}, std::pair{"Stage53 tumbling", tumbling}}) {
+        Row(qPrintable(QStringLiteral("CPU %, %1").arg(QLatin1String(label))), median(cpu[role]),
+            median(cpu[QStringLiteral("floor")]), median(cpu[QStringLiteral("widget")]), 4.0, true);
+        Row(qPrintable(QStringLiteral("frames/s, %1").arg(QLatin1String(label))), median(fps[role]),
+            median(fps[QStringLiteral("floor")]), median(fps[QStringLiteral("widget")]), 0.9, false);
+    }
+    const double idleFrames = median(idle["game"]);
+    missed += idleFrames != 0;
+    std::printf("%-40s %9.0f %9s %8s %9s %8s %7s  %s\n", "frames in 5 s, solved and still", idleFrames, "", "", "",
+                "", "= 0", idleFrames == 0 ? "met " : "MISS");
+    std::printf("\n%s\n", missed == 0 ? "every target met" : "some targets missed");
+    return missed == 0 ? 0 : 3;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (argc < 3 || std::strncmp(mode, "--runs", 6) == 0 || std::strncmp(mode, "--seconds", 9) == 0) {
+        QCoreApplication app(argc, argv);
+        return Drive(Bench::CountOption(argc, argv, "--runs", 3), Bench::CountOption(argc, argv, "--seconds", 5));
+    }
+    Application::PrepareGraphics();
+    QApplication app(argc, argv);
+    const QString role = QString::fromLocal8Bit(argv[2]);
+    const double seconds = argc > 3 ? std::atof(argv[3]) : 5;
+    int status = 2;
+    if (role.startsWith(u"game")) status = RunGame(QString::fromLatin1(mode), role.section(u':', 1).toInt(), seconds);
+    if (role == u"floor" || role == u"widget") status = RunBare(QString::fromLatin1(mode), role == u"floor", seconds);
+    if (status == 2) {
+        std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] | --launch|--memory|--motion|--idle ROLE [S]\n", argv[0]);
+        return status;
+    }
+    Report();
+    return status;
+}

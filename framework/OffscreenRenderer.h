@@ -1,0 +1,54 @@
+#pragma once
+
+#include "framework/SceneRenderer.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <memory>
+
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+class TCamera;
+class TFmxObject;
+
+// Draws a scene into an image: its own OpenGL context on an offscreen surface, a
+// framebuffer of the image's size, and a read-back into a QImage that any plain widget
+// can paint. The window stays an ordinary raster window, so nothing makes the toolkit
+// recompose it through OpenGL on every frame, and widgets can lie over the picture.
+//
+// Only a part of the frame, its canvas, is kept: where the scene's objects can be.
+// Everywhere else the frame is its background colour, which needs no memory and no
+// drawing.
+class TOffscreenRenderer {
+public:
+    TOffscreenRenderer();
+    ~TOffscreenRenderer();
+    TOffscreenRenderer(const TOffscreenRenderer&) = delete;
+    TOffscreenRenderer& operator=(const TOffscreenRenderer&) = delete;
+
+    // Draws the `area` of a frame of `frameSize` pixels, `root` seen through `camera`,
+    // into `target`, which holds the `canvas` part of the frame; the rest of `target`
+    // is left alone. `target` is (re)allocated to the canvas's size when its size
+    // differs, in a format a widget paints without conversion, and is then drawn whole.
+    // Without a usable context the area is filled with `background`.
+    void Render(QImage& target, QSize frameSize, QRect canvas, QRect area, TFmxObject* root,
+                const TCamera* camera, float aspect, const QColor& background);
+
+    int UploadedMeshCount() const { return scene_.UploadedMeshCount(); }
+    // False once creating the context failed; it is not tried again.
+    bool Usable() const { return !failed_; }
+
+private:
+    bool MakeCurrent();
+    void EnsureFramebuffer(QSize pixelSize);
+
+    std::unique_ptr<QOpenGLContext> context_;
+    std::unique_ptr<QOffscreenSurface> surface_;
+    std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
+    TSceneRenderer scene_;
+    bool failed_ = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QMatrix4x4>
+#include <QRect>
+#include <QSize>
+
+class TFmxObject;
+
+namespace ScreenBounds {
+// The pixels of an image of `pixelSize`, drawn through `viewProjection` with +Y down
+// the image, that the visible 3D text at and below `root` can cover: each text stays
+// within its turned Width x Height x Depth box, so the box's corners bound it. The
+// whole image where a box reaches behind the camera; empty where nothing is drawn.
+QRect Of(TFmxObject* root, const QMatrix4x4& viewProjection, QSize pixelSize);
+}  // namespace ScreenBounds

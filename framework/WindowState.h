@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace WindowState {
+// Shows `window` maximized on its screen. It is first given the screen's available
+// area itself: without a window manager nobody else would, and a Wayland compositor
+// takes the size of the first frame it is shown as the window's size, so a first frame
+// at the pre-maximized size could stick.
+void ShowMaximized(QWidget* window);
+}  // namespace WindowState

@@ -1,0 +1,35 @@
+#pragma once
+
+// Every text the window shows, in one place: the layout and the game flow set them from
+// here, and the start-up font check reads them all, so a changed label cannot slip past
+// that check.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace Form1Texts {
+inline const QString Start = QStringLiteral("Ｓｔａｒｔ！");
+inline const QString GiveUp = QStringLiteral("Ｇｉｖｅ　Ｕｐ！");
+inline const QString Next = QStringLiteral("Next");
+inline const QString Previous = QStringLiteral("Previous");
+inline const QString EscapeHint = QStringLiteral("ESCキーでメニューを表示します");
+inline const QString Instruction = QStringLiteral("一文字だけ違う文字をクリックします。");
+inline const QString Correct = QStringLiteral("正解！");
+inline const QString CloseMenu = QStringLiteral("CloseMenu");
+inline const QString CloseApplication = QStringLiteral("Close Application");
+
+// "Stage1" to "Stage65" for stage index 0 to 64.
+inline QString StageName(int index) { return QStringLiteral("Stage") + QString::number(index + 1); }
+// The seconds counter: "0秒", "1秒", ...
+inline QString Seconds(std::int32_t count) { return QString::number(count) + QStringLiteral("秒"); }
+
+// All of the above; the numbers in a stage's name and the counter are made of digits.
+inline QString All() {
+    return QStringList{Start,      GiveUp,      Next,      Previous,         EscapeHint,
+                       Instruction, Correct,   CloseMenu, CloseApplication, StageName(0),
+                       Seconds(0),  QStringLiteral("0123456789")}
+        .join(QString());
+}
+}  // namespace Form1Texts
