@@ -82,7 +82,10 @@ std::optional<TFloatProperty> TPopup::FindFloatProperty(const QString& name) {
 bool TPopup::eventFilter(QObject* watched, QEvent* event) {
     if (!open_) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == bar_ && dynamic_cast<QMouseEvent*>(event) != nullptr) {
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                       type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+    if (widget == bar_ && mouse) {
         // What the bar's contents leave stays on the bar: it must not travel on to the
         // window beneath, whose presses would close the bar.
         event->accept();
@@ -91,7 +94,7 @@ bool TPopup::eventFilter(QObject* watched, QEvent* event) {
     if (staysOpen_) return false;
     // Only what happens in the main window closes the bar, not presses on the bar.
     if (widget == nullptr || widget->window() != mainWindow_ || Contains(widget)) return false;
-    switch (event->type()) {
+    switch (type) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

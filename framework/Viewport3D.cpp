@@ -103,14 +103,19 @@ void TViewport3D::paintEvent(QPaintEvent* event) {
         stale_ = true;
         DrawFrame();
     }
+    // In device pixels, where the frame and its canvas lie on whole pixels at any
+    // device pixel ratio.
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const qreal ratio = devicePixelRatioF();
-    const QRectF canvas(canvas_.x() / ratio, canvas_.y() / ratio, canvas_.width() / ratio,
-                        canvas_.height() / ratio);
-    const QRegion background = event->region() - Logical(canvas_);
-    for (const QRect& rect : background) painter.fillRect(rect, color_);
-    if (!frame_.isNull()) painter.drawImage(canvas, frame_);
+    painter.scale(1 / ratio, 1 / ratio);
+    QRegion exposed;
+    for (const QRect& rect : event->region()) {
+        exposed += QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio)
+                       .toAlignedRect();
+    }
+    for (const QRect& rect : exposed - canvas_) painter.fillRect(rect, color_);
+    if (!frame_.isNull()) painter.drawImage(canvas_.topLeft(), frame_);
     painter.end();
     if (freshFrame_) {
         freshFrame_ = false;

@@ -1,8 +1,10 @@
-// Picking: which character the pointer's ray meets first.
+// Picking: which character the pointer's ray meets first; and the screen area the
+// characters can cover, which bounds what a changed frame must draw again.
 #include "TestMain.h"
 
 #include "framework/Camera.h"
 #include "framework/Picking.h"
+#include "framework/ScreenBounds.h"
 #include "framework/Text3D.h"
 
 #include <memory>
@@ -101,6 +103,51 @@ private slots:
         QCOMPARE(Picking::PickNearest(&root, Straight(0, 0)), nullptr);
         text->SetVisible(false);
         QCOMPARE(Picking::PickNearest(&root, Straight(3, -2)), nullptr);
+    }
+
+    void screenBounds_data() {
+        QTest::addColumn<QVector3D>("at");
+        QTest::addColumn<float>("turnX");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QString>("expected");  // "box", "nothing" or "everything"
+        QTest::newRow("facing the camera") << QVector3D(2, -1, 0) << 0.f << true << "box";
+        QTest::newRow("tumbled") << QVector3D(-3, 2, 0) << 70.f << true << "box";
+        QTest::newRow("partly off screen") << QVector3D(9, 0, 0) << 0.f << true << "box";
+        QTest::newRow("hidden") << QVector3D(0, 0, 0) << 0.f << false << "nothing";
+        QTest::newRow("reaching behind the camera") << QVector3D(0, 0, -16) << 0.f << true << "everything";
+    }
+
+    void screenBounds() {
+        QFETCH(QVector3D, at);
+        QFETCH(float, turnX);
+        QFETCH(bool, visible);
+        QFETCH(QString, expected);
+        TCamera camera(nullptr);
+        camera.Position.SetPoint({0, 0, -16});
+        const QSize pixels(800, 600);
+        const QMatrix4x4 toClip = camera.ProjectionMatrix(800.f / 600.f) * camera.ViewMatrix();
+        TDummy root(nullptr);
+        QCOMPARE(ScreenBounds::Of(&root, toClip, pixels), QRect());
+        auto* cell = new TDummy(&root);
+        cell->SetParent(&root);
+        TText3D* text = Character(cell, at, 2, 1);
+        text->RotationAngle.SetX(turnX);
+        cell->SetVisible(visible);
+        const QRect bounds = ScreenBounds::Of(&root, toClip, pixels);
+        if (expected == u"nothing") QCOMPARE(bounds, QRect());
+        if (expected == u"everything") QCOMPARE(bounds, QRect(QPoint(0, 0), pixels));
+        if (expected != u"box") return;
+        QVERIFY(QRect(QPoint(0, 0), pixels).contains(bounds));
+        // Every corner of the turned box shows inside, wherever it is on screen...
+        for (int corner = 0; corner < 8; ++corner) {
+            const QVector3D local((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 0.5f : -0.5f);
+            const QPointF shown = Projected(camera, QSizeF(pixels), text->AbsoluteMatrix().map(local));
+            if (!QRectF(QPointF(0, 0), QSizeF(pixels)).contains(shown)) continue;
+            QVERIFY2(bounds.contains(shown.toPoint()),
+                     qPrintable(QStringLiteral("corner %1 at %2, %3").arg(corner).arg(shown.x()).arg(shown.y())));
+        }
+        // ...and the bounds are no larger than the box needs.
+        QVERIFY(bounds.width() < 200 && bounds.height() < 200);
     }
 
     void rayThroughTheViewport_data() {

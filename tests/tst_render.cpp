@@ -246,6 +246,56 @@ private slots:
         QTRY_VERIFY(viewport->FramesDrawn() > settled);
     }
 
+    // A change redraws and repaints only where objects were and are. What the widget
+    // then shows must be exactly what a whole new frame would be, whatever moved
+    // where, grew, left or changed colour.
+    void changesShowAsAWholeFrameWould_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("turned") << "turned";
+        QTest::newRow("moved out of its old place") << "moved";
+        QTest::newRow("tumbled towards the camera") << "tumbled";
+        QTest::newRow("removed") << "removed";
+        QTest::newRow("joined by another") << "added";
+        QTest::newRow("recoloured") << "recoloured";
+        QTest::newRow("background changed") << "background";
+    }
+
+    void changesShowAsAWholeFrameWould() {
+        QFETCH(QString, change);
+        QTRY_VERIFY(viewport->FramesDrawn() > 0);  // the empty view
+        const long empty = viewport->FramesDrawn();
+        TText3D* text = AddText(QStringLiteral("積"), {-2, -1, 0}, 3, 1);
+        QTRY_VERIFY(viewport->FramesDrawn() > empty);
+        for (int step = 1; step <= 3; ++step) {
+            const long drawn = viewport->FramesDrawn();
+            if (change == u"turned") text->RotationAngle.SetZ(float(25 * step));
+            if (change == u"moved") text->Position.SetPoint({-2.0f + 2.5f * float(step), 1, 0});
+            if (change == u"tumbled") text->RotationAngle.SetX(float(30 * step));
+            if (change == u"removed" && step == 1) delete text;
+            if (change == u"added") AddText(QStringLiteral("績"), {float(step) - 1, 2, -float(step)}, 2, 1);
+            if (change == u"recoloured") {
+                text->SetMaterialSource(step % 2 != 0 ? red : grey);
+                text->Repaint();
+            }
+            if (change == u"background") viewport->SetColor(step % 2 != 0 ? QColor(0, 0, 90) : Qt::black);
+            if (change == u"removed" && step > 1) break;
+            QTRY_VERIFY(viewport->FramesDrawn() > drawn);
+            QCoreApplication::processEvents();
+        }
+        const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = Frame();
+        QCOMPARE(shown.size(), whole.size());
+        long differing = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                 std::abs(qBlue(a) - qBlue(b)) > 6;
+            }
+        }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+    }
+
     void mouseInput_data() {
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<QString>("pressOn");  // "a", "b" (two characters) or "empty"
