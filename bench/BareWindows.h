@@ -23,22 +23,20 @@
 
 namespace Bench {
 
+inline void ClearToBlack(QOpenGLContext* context) {
+    QOpenGLFunctions* gl = context->functions();
+    gl->glClearColor(0, 0, 0, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 class BlackGLWindow : public QOpenGLWindow {
 protected:
-    void paintGL() override {
-        QOpenGLFunctions* gl = context()->functions();
-        gl->glClearColor(0, 0, 0, 1);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    void paintGL() override { ClearToBlack(context()); }
 };
 
 class BlackGLWidget : public QOpenGLWidget {
 protected:
-    void paintGL() override {
-        QOpenGLFunctions* gl = context()->functions();
-        gl->glClearColor(0, 0, 0, 1);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    void paintGL() override { ClearToBlack(context()); }
 };
 
 struct BareWindow {

@@ -67,6 +67,12 @@ private slots:
         touchpad = QTest::createTouchDevice(QInputDevice::DeviceType::TouchPad);
     }
 
+    void cleanupTestCase() {
+        // Made for the test, they are the test's to free.
+        delete touchpad;
+        delete touchScreen;
+    }
+
     void init() {
         QVERIFY(game.Open(QSize(1000, 700), false));
         form = game.form.get();

@@ -9,9 +9,10 @@ shift
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/moji-weston.XXXXXX")
 chmod 700 "$runtime"
 socket=wayland-moji
-# A sanitizer runtime preloaded for the test is not for the compositor.
-preload=${LD_PRELOAD:-}
-unset LD_PRELOAD
+# What the test program alone is to preload (a sanitizer's runtime): not this script,
+# nor the compositor.
+test_environment=(env -u DISPLAY -u MOJI_TEST_PRELOAD)
+[ -n "${MOJI_TEST_PRELOAD:-}" ] && test_environment+=("LD_PRELOAD=$MOJI_TEST_PRELOAD")
 
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket" \
   --width=1920 --height=1080 --idle-time=0 --log="$runtime/weston.log" &
@@ -33,5 +34,5 @@ if [ ! -S "$runtime/$socket" ]; then
   exit 1
 fi
 
-env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
-  ${preload:+LD_PRELOAD="$preload"} "$program" "$@"
+"${test_environment[@]}" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
+  "$program" "$@"
