@@ -12,15 +12,16 @@
 
 namespace Bench {
 
+// A whole frame: the dearest the viewport draws, and drawn even where nothing changed.
 inline void WaitForFrame(TViewport3D* viewport) {
     QEventLoop loop;
     QObject::connect(viewport, &TViewport3D::frameDrawn, &loop, &QEventLoop::quit);
-    viewport->Changed();
+    viewport->Invalidate();
     loop.exec();
 }
 
-// CPU milliseconds of each of `frames` frames, `step(i)` run before frame i. One frame
-// is drawn first, so that meshes are uploaded and caches warm.
+// CPU milliseconds of each of `frames` whole frames, `step(i)` run before frame i. One
+// frame is drawn first, so that meshes are uploaded and caches warm.
 inline std::vector<double> FrameCpuSamples(TViewport3D* viewport, int frames,
                                            const std::function<void(int)>& step) {
     WaitForFrame(viewport);

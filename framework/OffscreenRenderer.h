@@ -38,6 +38,9 @@ public:
     void Render(QImage& target, QSize frameSize, QRect canvas, QRect area, TFmxObject* root,
                 const TCamera* camera, float aspect, const QColor& background);
 
+    // Makes the context and its shaders ahead of the first frame that needs them.
+    void Prepare() { MakeCurrent(); }
+
     int UploadedMeshCount() const { return scene_.UploadedMeshCount(); }
     // False once creating the context failed; it is not tried again.
     bool Usable() const { return !failed_; }

@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 TViewport3D::TViewport3D(QWidget* parent) : QWidget(parent) {
     ReceiveSceneChanges();
@@ -121,6 +122,17 @@ void TViewport3D::paintEvent(QPaintEvent* event) {
         freshFrame_ = false;
         emit frameDrawn();
     }
+    if (!prepared_) {
+        // The first frame is on screen without OpenGL, which an empty view does not
+        // need; OpenGL is readied right after it, so that the first scene shows at once.
+        prepared_ = true;
+        QTimer::singleShot(0, this, [this] { renderer_.Prepare(); });
+    }
+}
+
+void TViewport3D::Invalidate() {
+    stale_ = true;
+    update();
 }
 
 QImage TViewport3D::grabFramebuffer() {

@@ -44,6 +44,8 @@ public:
 
     // The scene as it stands, drawn now at full device resolution.
     QImage grabFramebuffer();
+    // Draws the whole frame again at the next paint, as after a resize.
+    void Invalidate();
 
     // Frames drawn so far, to prove that nothing is drawn while nothing changes.
     long FramesDrawn() const { return framesDrawn_; }
@@ -82,4 +84,5 @@ private:
     bool stale_ = true;       // the whole frame must be drawn again
     bool drawQueued_ = false;
     bool freshFrame_ = false;  // drawn and not yet painted
+    bool prepared_ = false;    // OpenGL readied after the first paint
 };
