@@ -365,14 +365,18 @@ private slots:
     void barSitsOnTheWindowsBottomEdge() {
         QFETCH(QSize, size);
         form->resize(size);
+        // A compositor may answer later, and may keep a size of its own choosing: the bar
+        // goes on the edge the window has.
         QTRY_COMPARE(form->size(), size);
+        Settle();
+        const QSize client = form->size();
         QTest::keyClick(form, Qt::Key_Escape);
         Settle();
         QVERIFY(BarShown());
-        QCOMPARE(Bar()->Bar()->geometry(), QRect(0, size.height() - 75, size.width(), 75));
+        QCOMPARE(Bar()->Bar()->geometry(), QRect(0, client.height() - 75, client.width(), 75));
         QCOMPARE(Bar()->Bar()->mapToGlobal(QPoint(0, 0)),
-                 form->mapToGlobal(QPoint(0, size.height() - 75)));
-        QCOMPARE(Bar()->Width(), float(size.width()));
+                 form->mapToGlobal(QPoint(0, client.height() - 75)));
+        QCOMPARE(Bar()->Width(), float(client.width()));
     }
 
     void toolbarButtonsSitInTheirPlaces_data() {
@@ -387,11 +391,12 @@ private slots:
         QFETCH(int, width);
         form->resize(width, 600);
         QTRY_COMPARE(form->width(), width);
+        Settle();  // a compositor may keep a width of its own choosing
         OpenSettled();
         QWidget* bar = Bar()->Bar();
         auto placed = [bar](QWidget* button) { return QRect(button->mapTo(bar, QPoint(0, 0)), button->size()); };
         QCOMPARE(placed(form->ToolbarApplyButton), QRect(55, 10, 80, 60));
-        QCOMPARE(placed(form->ToolbarCloseButton), QRect(width - 55 - 113, 10, 113, 60));
+        QCOMPARE(placed(form->ToolbarCloseButton), QRect(form->width() - 55 - 113, 10, 113, 60));
     }
 
     void slideEasesOut_data() {
