@@ -28,8 +28,8 @@ using TGestureEvent = std::function<void(QObject* sender, const TGestureEventInf
 //
 // Touch: it watches the mouse events Qt makes from touches nobody takes, so taps still
 // press buttons; a plain mouse makes no gestures. Touchpad swipes arrive as native
-// gestures where the window system offers them (Wayland): the pointer stays where it
-// is while the fingers move, so the pan begins at the pointer and ends where the
+// gestures where the window system offers them (Wayland does): the pointer stays where
+// it is while the fingers move, so the pan begins at the pointer and ends where the
 // fingers' travel would have taken it.
 class TPanGestureTracker : public QObject {
     Q_OBJECT
