@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 
-#include "framework/WindowState.h"
 
 namespace Bench {
 
@@ -76,7 +75,5 @@ inline BareWindow MakeBareWindow(bool container) {
     row->addWidget(panel);
     return bare;
 }
-
-inline void ShowBareWindow(BareWindow& bare) { WindowState::ShowMaximized(bare.window.get()); }
 
 }  // namespace Bench

@@ -144,7 +144,7 @@ int RunBare(const QString& mode, bool container, double seconds) {
             QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
         }
     });
-    Bench::ShowBareWindow(bare);
+    WindowState::ShowMaximized(bare.window.get());
     return QApplication::exec();
 }
 

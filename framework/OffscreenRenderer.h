@@ -42,8 +42,6 @@ public:
     void Prepare() { MakeCurrent(); }
 
     int UploadedMeshCount() const { return scene_.UploadedMeshCount(); }
-    // False once creating the context failed; it is not tried again.
-    bool Usable() const { return !failed_; }
 
 private:
     bool MakeCurrent();

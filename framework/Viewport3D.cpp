@@ -38,8 +38,6 @@ void TViewport3D::SceneChanged() {
     QMetaObject::invokeMethod(this, &TViewport3D::DrawChanges, Qt::QueuedConnection);
 }
 
-void TViewport3D::resizeEvent(QResizeEvent*) { stale_ = true; }
-
 float TViewport3D::Aspect() const { return height() > 0 ? float(width()) / float(height()) : 1.0f; }
 
 QSize TViewport3D::PixelSize() const {
@@ -52,8 +50,10 @@ QRect TViewport3D::DrawFrame() {
     const QRect bounds =
         camera_ ? ScreenBounds::Of(this, TSceneRenderer::ViewProjection(*camera_.get(), Aspect()), pixels) : QRect();
     QRect area;
-    if (stale_ || frame_.size() != canvas_.size()) {
-        // Everything: the canvas starts again from what is there now.
+    if (stale_ || pixels != lastSize_) {
+        // Everything, as after a resize or on another screen: the canvas starts again
+        // from what is there now.
+        lastSize_ = pixels;
         canvas_ = bounds;
         area = QRect(QPoint(0, 0), pixels);
     } else {
@@ -80,10 +80,9 @@ QRect TViewport3D::DrawFrame() {
 
 void TViewport3D::DrawChanges() {
     drawQueued_ = false;
-    // Not on screen, or drawn whole at the next paint anyway.
-    if (!isVisible() || stale_) {
+    // Not on screen: drawn whole when it is shown.
+    if (!isVisible()) {
         stale_ = true;
-        update();
         return;
     }
     const QRect area = DrawFrame();
@@ -99,11 +98,7 @@ QRect TViewport3D::Logical(const QRect& pixels) const {
 void TViewport3D::paintEvent(QPaintEvent* event) {
     // A repaint of what did not change (a bar sliding over it, an uncovered corner)
     // paints the last frame again without drawing a new one.
-    if (stale_ || PixelSize() != lastSize_) {
-        lastSize_ = PixelSize();
-        stale_ = true;
-        DrawFrame();
-    }
+    if (stale_ || PixelSize() != lastSize_) DrawFrame();
     // In device pixels, where the frame and its canvas lie on whole pixels at any
     // device pixel ratio.
     QPainter painter(this);

@@ -58,7 +58,6 @@ signals:
 protected:
     void SceneChanged() override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -80,7 +79,7 @@ private:
     QRect lastBounds_;  // device pixels the last frame's objects could cover
     TWeak<TControl3D> pressed_;
     long framesDrawn_ = 0;
-    QSize lastSize_;          // device pixels of the last full frame
+    QSize lastSize_;          // device pixels of the view at the last whole frame
     bool stale_ = true;       // the whole frame must be drawn again
     bool drawQueued_ = false;
     bool freshFrame_ = false;  // drawn and not yet painted
