@@ -1,6 +1,6 @@
 #include "framework/GlyphMesh.h"
 
-#include <GL/glu.h>
+#include "framework/Glu.h"
 
 #include <QHash>
 #include <QPainterPath>
@@ -42,37 +42,37 @@ struct TTessContext {
 
 TTessContext& Context(void* data) { return *static_cast<TTessContext*>(data); }
 
-void GLAPIENTRY OnBoundaryBegin(GLenum, void* data) { Context(data).contours.emplace_back(); }
+void MOJI_GLU_CALLBACK OnBoundaryBegin(GLenum, void* data) { Context(data).contours.emplace_back(); }
 
-void GLAPIENTRY OnBoundaryVertex(void* vertex, void* data) {
+void MOJI_GLU_CALLBACK OnBoundaryVertex(void* vertex, void* data) {
     Context(data).contours.back().push_back(*static_cast<const TPoint*>(vertex));
 }
 
-void GLAPIENTRY OnTriangleVertex(void* vertex, void* data) {
+void MOJI_GLU_CALLBACK OnTriangleVertex(void* vertex, void* data) {
     Context(data).corners.push_back(*static_cast<const TPoint*>(vertex));
 }
 
-void GLAPIENTRY OnPrimitiveBegin(GLenum, void*) {}
-void GLAPIENTRY OnPrimitiveEnd(void*) {}
+void MOJI_GLU_CALLBACK OnPrimitiveBegin(GLenum, void*) {}
+void MOJI_GLU_CALLBACK OnPrimitiveEnd(void*) {}
 
 // Registering an edge-flag callback is what makes GLU emit independent GL_TRIANGLES
 // instead of fans and strips; the flags themselves are of no use to a filled mesh.
-void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {}
+void MOJI_GLU_CALLBACK OnEdgeFlag(GLboolean, void*) {}
 
-void GLAPIENTRY OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
+void MOJI_GLU_CALLBACK OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
     TTessContext& context = Context(data);
     context.invented.push_back(TPoint{{coords[0], coords[1], coords[2]}});
     *out = &context.invented.back();
 }
 
-void GLAPIENTRY OnError(GLenum error, void* data) {
+void MOJI_GLU_CALLBACK OnError(GLenum error, void* data) {
     TTessContext& context = Context(data);
     if (context.error == 0) context.error = error;
 }
 
 template <typename TCallback>
 void SetCallback(GLUtesselator* tess, GLenum which, TCallback callback) {
-    gluTessCallback(tess, which, reinterpret_cast<_GLUfuncptr>(callback));
+    gluTessCallback(tess, which, reinterpret_cast<TGluCallback>(callback));
 }
 
 void Tessellate(GLUtesselator* tess, std::vector<TContour>& contours, TTessContext& context) {
