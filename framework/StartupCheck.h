@@ -19,14 +19,24 @@ QString MissingCharacters(const QString& texts);
 QString FontProblem(const QString& texts);
 // The version of a context made with the default format, or none where none can be made.
 std::optional<TOpenGLVersion> OpenGLVersion();
+// What keeps a program that needs OpenGL 3.3 from running with `found`, or empty; the
+// statement is followed by `remedy`.
+QString OpenGLProblem(std::optional<TOpenGLVersion> found, const QString& remedy);
+// The same for this machine, with this platform's remedy.
+QString OpenGLProblem();
+
+// What a player can do about it differs between platforms: the package to install on
+// Linux (StartupRemedyLinux.cpp), the driver to update on Windows
+// (StartupRemedyWindows.cpp). Each continues the sentence that states the problem.
+QString FontRemedy();
+QString OpenGLRemedy(std::optional<TOpenGLVersion> found);
+#ifndef _WIN32
 // Whether Mesa's software renderer, which draws on any machine, is installed.
 bool MesaDriversInstalled();
-// What keeps a program that needs OpenGL 3.3 from running with `found`, or empty. Only
-// where Mesa is missing does it advise installing it: elsewhere that would change
+// Only where Mesa is missing does it advise installing it: elsewhere that would change
 // nothing.
-QString OpenGLProblem(std::optional<TOpenGLVersion> found, bool mesaInstalled);
-// The same for this machine.
-QString OpenGLProblem();
+QString OpenGLRemedy(std::optional<TOpenGLVersion> found, bool mesaInstalled);
+#endif
 // Every problem found; empty when the program can run.
 QStringList Problems(const QString& texts);
 // Tells the user on stderr and, where a screen can show one, in a message box.

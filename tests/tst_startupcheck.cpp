@@ -36,14 +36,17 @@ private slots:
         if (OpenGLLimited()) {
             QVERIFY2(problem.contains(u"OpenGL 3.3 is needed, but found OpenGL 3.0"),
                      qPrintable(problem));
+#ifndef _WIN32
             // Only Mesa obeys the override, so Mesa is there: installing it is no advice.
             QVERIFY(StartupCheck::MesaDriversInstalled());
+#endif
             QVERIFY2(!problem.contains(u"apt install"), qPrintable(problem));
         } else {
             QCOMPARE(problem, QString());
         }
     }
 
+#ifndef _WIN32
     void openGLMessage_data() {
         QTest::addColumn<int>("major");  // 0: no context at all
         QTest::addColumn<int>("minor");
@@ -66,11 +69,38 @@ private slots:
         QFETCH(bool, advisesMesa);
         std::optional<StartupCheck::TOpenGLVersion> found;
         if (major > 0) found = StartupCheck::TOpenGLVersion(major, minor);
-        const QString problem = StartupCheck::OpenGLProblem(found, mesaInstalled);
+        const QString problem =
+            StartupCheck::OpenGLProblem(found, StartupCheck::OpenGLRemedy(found, mesaInstalled));
         QCOMPARE(problem.isEmpty(), says.isEmpty());
         QVERIFY2(problem.contains(says), qPrintable(problem));
         QCOMPARE(problem.contains(u"sudo apt install libgl1-mesa-dri libegl1"), advisesMesa);
     }
+#else
+    // Windows itself stops at OpenGL 1.1, as in virtual machines and Remote Desktop
+    // sessions; the remedy is always the graphics driver, never a Linux package.
+    void openGLMessage_data() {
+        QTest::addColumn<int>("major");  // 0: no context at all
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("4.6") << 4 << 6 << QString();
+        QTest::newRow("1.1 from Windows itself") << 1 << 1 << "found OpenGL 1.1";
+        QTest::newRow("no context") << 0 << 0 << "No OpenGL 3.3";
+    }
+
+    void openGLMessage() {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(QString, says);
+        std::optional<StartupCheck::TOpenGLVersion> found;
+        if (major > 0) found = StartupCheck::TOpenGLVersion(major, minor);
+        const QString problem = StartupCheck::OpenGLProblem(found, StartupCheck::OpenGLRemedy(found));
+        QCOMPARE(problem.isEmpty(), says.isEmpty());
+        if (says.isEmpty()) return;
+        QVERIFY2(problem.contains(says), qPrintable(problem));
+        QVERIFY2(problem.contains(u"graphics driver"), qPrintable(problem));
+        QVERIFY2(!problem.contains(u"apt"), qPrintable(problem));
+    }
+#endif
 
     void gameRefusesToStartWithoutADisplay_data() {
         QTest::addColumn<QStringList>("settings");  // VAR=value, on top of no display at all

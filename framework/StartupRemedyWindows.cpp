@@ -1,0 +1,18 @@
+#include "framework/StartupCheck.h"
+
+// The game brings its own Japanese font, so a missing character means the game's own
+// files are damaged; Windows' optional Japanese fonts would also do.
+QString StartupCheck::FontRemedy() {
+    return QStringLiteral(
+        "; reinstall Moji Sagashi, or add Japanese in Windows Settings (Time & language, "
+        "Language & region, Add a language) to install Japanese fonts");
+}
+
+// Windows itself only offers OpenGL 1.1; anything newer comes with the graphics driver.
+// Virtual machines and Remote Desktop sessions are where 1.1 is usually all there is.
+QString StartupCheck::OpenGLRemedy(std::optional<TOpenGLVersion>) {
+    return QStringLiteral(
+        ": install or update the graphics driver from the maker of the graphics card (Intel, "
+        "AMD or NVIDIA). A virtual machine needs its 3D acceleration turned on; over Remote "
+        "Desktop, start the game on the computer itself");
+}
