@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages this game needs to build, run and test.
+# Installs the Debian packages this game needs to build, run and test: for Linux, or
+# with `windows`, for the Windows version cross-built on Debian and tested under Wine.
 # Quick no-op when everything is already there, so the README commands can call it
 # every time.
+# usage: scripts/install-deps.sh [windows]
 set -euo pipefail
 
-packages=(
+linux_packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6
   libgl-dev libgl1-mesa-dri libglu1-mesa-dev libegl1
   fonts-noto-cjk fontconfig
+  python3-fonttools  # cuts the Japanese font subset the Windows build carries
   xvfb xauth
   qt6-wayland weston  # the game natively on Wayland, and the compositor its tests run on
   desktop-file-utils appstream dpkg-dev file x11-utils  # install checks, the .deb
 )
+windows_packages=(
+  cmake ninja-build
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # posix threads, as Qt was built
+  qt6-base-dev qt6-base-dev-tools  # moc, rcc and uic, and their CMake packages, run here
+  fonts-noto-cjk python3-fonttools  # the Japanese font subset the game carries
+  icoutils  # the .ico made from the icon's PNGs
+  nsis  # the installer, through CPack
+  wine wine64 xvfb xauth  # the tests, run as Windows programs
+  xz-utils dpkg-dev patch  # Qt for Windows: unpacked, or built from Debian's source
+)
+if [ "${1:-}" = windows ]; then
+  packages=("${windows_packages[@]}")
+else
+  packages=("${linux_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
