@@ -72,7 +72,10 @@ private slots:
         QCOMPARE(QStringLiteral(MOJI_FILE_VERSION), QStringLiteral("1.0.0.3"));
         const QIcon icon = form->windowIcon();
         QVERIFY(!icon.isNull());
-        QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+        // Every size a title bar or task bar asks for up to twice the usual scale, so
+        // that none is scaled up from a smaller picture.
+        for (const int size : {16, 24, 32, 48, 64})
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
     }
 
     void sceneFixturesAreInPlace() {
@@ -224,10 +227,12 @@ private slots:
         QTRY_VERIFY(form->windowState().testFlag(Qt::WindowMaximized));
         QCOMPARE(form->windowHandle()->frameMargins(), QMargins());
         // A Wayland compositor keeps its own panels out of the maximized size, and does
-        // not tell where they are; an X server without a window manager has none.
+        // not tell where they are; an X server without a window manager has none, and
+        // Windows leaves exactly its taskbar free.
         const QSize available = form->screen()->availableGeometry().size();
         QTRY_COMPARE(form->width(), available.width());
-        if (QGuiApplication::platformName() == u"xcb") QCOMPARE(form->height(), available.height());
+        if (QGuiApplication::platformName() != u"wayland")
+            QCOMPARE(form->height(), available.height());
         QVERIFY(!framed.isEmpty());
         QCOMPARE(framed.first().width(), available.width() - 169);
         QCOMPARE(framed.last(), form->Viewport3D1->size());

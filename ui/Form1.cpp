@@ -32,7 +32,10 @@ void TForm1::DescribeApplication() {
     // its launcher and show the launcher's name and icon. On X11 the application name
     // above does that job, as the window's class.
     QApplication::setDesktopFileName(QStringLiteral("io.github.mojisagashi.MojiSagashi"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mojisagashi-32.png")));
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/mojisagashi-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 }
 
 QString TForm1::ProductVersion() { return QStringLiteral(MOJI_PRODUCT_VERSION); }
