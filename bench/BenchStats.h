@@ -1,14 +1,16 @@
 #pragma once
 
-// Small helpers the benchmarks share: timing and a table row of median, min and max.
+// Small helpers the benchmarks share: timing (process CPU from bench/ProcessStats.h) and a
+// table row of median, min and max.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
+
+#include "bench/ProcessStats.h"
 
 namespace Bench {
 
@@ -16,13 +18,6 @@ using Clock = std::chrono::steady_clock;
 
 inline double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// CPU time of the whole process, all threads (the software renderer's included), in ms.
-inline double ProcessCpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 struct Stats {

@@ -22,6 +22,7 @@
 
 #include "bench/BareWindows.h"
 #include "bench/BenchStats.h"
+#include "bench/ProcessStats.h"
 #include "framework/Application.h"
 #include "framework/Controls.h"
 #include "framework/Viewport3D.h"
@@ -34,8 +35,6 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -47,17 +46,11 @@ constexpr int SpinningStage = 13;  // Stage14
 constexpr int TumblingStage = 52;  // Stage53
 constexpr int RedrawMs = 30;       // the animation clock's pace
 
-long PeakResidentKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // What one role measured; printed as "key value" pairs on one line.
 std::map<std::string, double> results;
 
 void Report() {
-    results["peak_kib"] = double(PeakResidentKiB());
+    results["peak_kib"] = double(Bench::PeakResidentKiB());
     for (const auto& [key, value] : results) std::printf("%s %.3f ", key.c_str(), value);
     std::printf("\n");
 }
