@@ -28,31 +28,13 @@ std::mutex heldLock;
 std::vector<THeldMessage> held;
 QtMessageHandler passOn = nullptr;
 
-QString Setting(const char* name) {
-    const QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? QStringLiteral("%1 not set").arg(QString::fromLatin1(name))
-                           : QStringLiteral("%1=%2").arg(QString::fromLatin1(name), value);
-}
-
-QString NoDisplayProblem() {
-    // Qt picks the window system from these (and from the session type); naming them
-    // all tells the user what was tried without second-guessing Qt's choice.
-    QStringList tried;
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) tried << Setting("QT_QPA_PLATFORM");
-    tried << Setting("DISPLAY") << Setting("WAYLAND_DISPLAY");
-    return QStringLiteral(
-               "No graphical display could be opened (%1); start the program in a desktop "
-               "session, or set DISPLAY or WAYLAND_DISPLAY to a running display")
-        .arg(tried.join(u", "));
-}
-
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         // The one fatal message Qt raises while making the application object is that no
         // window system could be opened, and it aborts right after, leaving a core
         // dump. Exit instead, without running the destructors of a half-made
         // application.
-        std::fprintf(stderr, "%s\n", qPrintable(NoDisplayProblem()));
+        std::fprintf(stderr, "%s\n", qPrintable(StartupCheck::WindowSystemProblem()));
         std::_Exit(1);
     }
     const std::lock_guard lock(heldLock);

@@ -1,5 +1,6 @@
 #include "framework/JapaneseFont.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -18,24 +19,47 @@ int Rank(const QString& family) {
     if (japanese) return 3;
     return 4;
 }
+
+QString RegisterEmbedded() {
+    if (!QFile::exists(JapaneseFont::EmbeddedResource)) return {};
+    const int id = QFontDatabase::addApplicationFont(JapaneseFont::EmbeddedResource);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
 }  // namespace
+
+QString JapaneseFont::EmbeddedFamily() {
+    // Registering again would only add the same face once more.
+    static const QString family = RegisterEmbedded();
+    return family;
+}
 
 QStringList JapaneseFont::JapaneseFamilies() {
     QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
     std::stable_sort(families.begin(), families.end(),
                      [](const QString& a, const QString& b) { return Rank(a) < Rank(b); });
+    // The carried font is chosen by its name ahead of any installed family, whatever
+    // writing systems the platform's font database reads from it.
+    const QString embedded = EmbeddedFamily();
+    if (!embedded.isEmpty()) {
+        families.removeAll(embedded);
+        families.prepend(embedded);
+    }
     return families;
 }
 
 QString JapaneseFont::InstallFallback() {
-    const QStringList japanese = JapaneseFamilies();
-    if (japanese.isEmpty()) return {};
+    // The carried font wins anyway, and asking the font database for every Japanese
+    // family costs a scan of all installed fonts (a third of a second under Wine).
+    QString best = EmbeddedFamily();
+    if (best.isEmpty()) best = JapaneseFamilies().value(0);
+    if (best.isEmpty()) return {};
     QFont font = QGuiApplication::font();
     QStringList families = font.families();
     if (families.isEmpty()) families << font.family();
-    families.removeAll(japanese.first());
-    families << japanese.first();
+    families.removeAll(best);
+    families << best;
     font.setFamilies(families);
     QGuiApplication::setFont(font);
-    return japanese.first();
+    return best;
 }

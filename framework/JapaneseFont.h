@@ -4,13 +4,22 @@
 #include <QString>
 #include <QStringList>
 
-// Kana and kanji come from a fallback font, and fontconfig's own fallback picks the
-// Chinese or Korean form of a kanji unless the locale is Japanese. So the application's
-// default font names a Japanese family explicitly after its own, in any locale.
+// Kana and kanji come from a fallback font, and the installed ones cannot be trusted to
+// draw Japanese forms: fontconfig's fallback picks Chinese or Korean forms unless the
+// locale is Japanese, Noto Sans CJK JP itself switches some kanji to Chinese forms under
+// a Chinese locale, Qt's fallback on Windows may pick a Hong Kong face, and a Windows
+// install may have no Japanese font at all. So the program carries its own Japanese font
+// (resources/fonts) and the application's default font names it after its own family.
 namespace JapaneseFont {
-// Installed families that cover Japanese, best first (Noto Sans CJK JP leads).
+// Where the program keeps the font it carries.
+inline const QString EmbeddedResource = QStringLiteral(":/fonts/NotoSansCJKjp-Regular-subset.otf");
+// Registers the carried font once and returns its family; empty where it cannot be
+// registered.
+QString EmbeddedFamily();
+// Families that cover Japanese, best first: the carried one, then the installed ones
+// (Noto Sans CJK JP leads), which only stand in should the carried one fail.
 QStringList JapaneseFamilies();
 // Makes the application's default font fall back to the best Japanese family.
-// Returns that family, or an empty string where none is installed.
+// Returns that family, or an empty string where there is none.
 QString InstallFallback();
 }  // namespace JapaneseFont

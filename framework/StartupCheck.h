@@ -30,6 +30,9 @@ QString OpenGLProblem();
 // (StartupRemedyWindows.cpp). Each continues the sentence that states the problem.
 QString FontRemedy();
 QString OpenGLRemedy(std::optional<TOpenGLVersion> found);
+// Why Qt could open no window system, and what to do: no display on Linux, a damaged
+// install on Windows, where the desktop is always there.
+QString WindowSystemProblem();
 #ifndef _WIN32
 // Whether Mesa's software renderer, which draws on any machine, is installed.
 bool MesaDriversInstalled();

@@ -5,6 +5,26 @@
 
 #include <algorithm>
 
+namespace {
+QString Setting(const char* name) {
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QStringLiteral("%1 not set").arg(QString::fromLatin1(name))
+                           : QStringLiteral("%1=%2").arg(QString::fromLatin1(name), value);
+}
+}  // namespace
+
+QString StartupCheck::WindowSystemProblem() {
+    // Qt picks the window system from these (and from the session type); naming them
+    // all tells the user what was tried without second-guessing Qt's choice.
+    QStringList tried;
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) tried << Setting("QT_QPA_PLATFORM");
+    tried << Setting("DISPLAY") << Setting("WAYLAND_DISPLAY");
+    return QStringLiteral(
+               "No graphical display could be opened (%1); start the program in a desktop "
+               "session, or set DISPLAY or WAYLAND_DISPLAY to a running display")
+        .arg(tried.join(u", "));
+}
+
 QString StartupCheck::FontRemedy() {
     return QStringLiteral("; install a Japanese font: sudo apt install fonts-noto-cjk");
 }

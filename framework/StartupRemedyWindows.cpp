@@ -1,5 +1,15 @@
 #include "framework/StartupCheck.h"
 
+// Windows always has its desktop; what can fail is loading Qt's Windows plugin, which
+// the game carries in its platforms folder (or one named in QT_QPA_PLATFORM).
+QString StartupCheck::WindowSystemProblem() {
+    const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
+    return QStringLiteral(
+               "The window system could not be opened%1; the game's files may be damaged "
+               "(platforms\\qwindows.dll): reinstall Moji Sagashi")
+        .arg(asked.isEmpty() ? QString() : QStringLiteral(" (QT_QPA_PLATFORM=%1)").arg(asked));
+}
+
 // The game brings its own Japanese font, so a missing character means the game's own
 // files are damaged; Windows' optional Japanese fonts would also do.
 QString StartupCheck::FontRemedy() {

@@ -40,9 +40,9 @@ install(FILES ${moji_packaging}/copyright ${moji_generated}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mojisagashi)
 
 # The Debian package. dpkg-shlibdeps (dpkg-dev) finds the libraries the executable
-# links; the rest are things the game loads at run time, which it cannot see: Mesa's
-# DRI drivers behind libGL and the Japanese font. Qt's xcb platform plugin lives in
-# libqt6gui6 on Debian 12 and so comes with the linked libraries.
+# links; the rest are what the game loads at run time, which it cannot see: Mesa's DRI
+# drivers behind libGL. The Japanese font is built into the game. Qt's xcb platform
+# plugin lives in libqt6gui6 on Debian 12 and so comes with the linked libraries.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -54,7 +54,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MOJI_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri")
 # Without Qt's Wayland plugin the game still runs on a Wayland desktop, through
 # XWayland; with it, it draws natively and the compositor sees its application ID. It
 # brings EGL, which the off-screen 3D view draws with there (GLX on X11 comes with Qt).

@@ -11,7 +11,7 @@ linux_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6
   libgl-dev libgl1-mesa-dri libglu1-mesa-dev libegl1
   fonts-noto-cjk fontconfig
-  python3-fonttools  # cuts the Japanese font subset the Windows build carries
+  python3-fonttools  # cuts the Japanese font subset the Windows build carries; tested here too
   xvfb xauth
   qt6-wayland weston  # the game natively on Wayland, and the compositor its tests run on
   desktop-file-utils appstream dpkg-dev file x11-utils  # install checks, the .deb

@@ -99,6 +99,15 @@ private slots:
         QCOMPARE(InkCentre(frame), QPointF(-1, -1));
     }
 
+    void drawsAtTheScaleFactorAsked() {
+        // The high-DPI run (see CMakeLists.txt) would prove nothing if its scale factor
+        // were lost on the way, as Wine loses QT_* variables not passed as WINEQT_*.
+        const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR");
+        if (factor.isEmpty()) QSKIP("needs QT_SCALE_FACTOR");
+        QVERIFY2(viewport->devicePixelRatio() >= factor.toDouble(),
+                 qPrintable(QString::number(viewport->devicePixelRatio())));
+    }
+
     void characterIsCentredUprightAndUnmirrored_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("積") << "積";

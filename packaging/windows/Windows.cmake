@@ -89,7 +89,8 @@ endif()
 # The portable zip and the installer. The zip unpacks into one folder named after the
 # version; the installer's name says what it is (CPackOptions.cmake).
 set(CPACK_GENERATOR ZIP NSIS)
-set(CPACK_PACKAGE_FILE_NAME mojisagashi-${PROJECT_VERSION}-win64)
+set(MOJI_WINDOWS_PACKAGE_NAME mojisagashi-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME ${MOJI_WINDOWS_PACKAGE_NAME})
 set(CPACK_PROJECT_CONFIG_FILE ${moji_windows}/CPackOptions.cmake)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${MOJI_DISPLAY_NAME}")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${MOJI_DISPLAY_NAME}")

@@ -32,9 +32,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/ //g' | grep -v '^$' | LC_ALL=C sort -u)
 for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6opengl6 \
-  libglu1-mesa libgl1-mesa-dri fonts-noto-cjk libstdc++6 libc6; do
+  libglu1-mesa libgl1-mesa-dri libstdc++6 libc6; do
   grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
+# The game carries its Japanese font: no font package is needed.
+if grep -qx fonts-noto-cjk <<<"$names"; then fail "Depends names fonts-noto-cjk: $depends"; fi
 recommends=$(field Recommends)
 # Natively on Wayland: Qt's plugin, which brings EGL for the off-screen 3D view.
 grep -qw qt6-wayland <<<"$recommends" || fail "Recommends lacks qt6-wayland: $recommends"

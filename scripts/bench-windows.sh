@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs the window benchmark of the Windows build as a Windows program under Wine: the
+# game's window against bare Qt windows of its shape built with the same Qt, side by side
+# in one run, printed as ratios. Without a display it draws on a virtual X server.
+# usage: scripts/bench-windows.sh [BUILD_DIR [bench_window arguments...]]
+#        (BUILD_DIR defaults to build-windows/, made by scripts/windows.sh)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(realpath -m "${1:-$root/build-windows}")
+[ $# -gt 0 ] && shift
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$dir" "$@"
+fi
+cmake --build "$dir" --target bench_window
+qt=$(sed -n 's/^MOJI_QT_WINDOWS_PREFIX:[A-Z]*=//p' "$dir/CMakeCache.txt")
+runtime=$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")")
+export WINEPREFIX=$dir/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+"$root/tests/windows/make-wineprefix.sh" "$WINEPREFIX"
+# The benchmark's DLLs where Windows looks for them; Wine passes QT_* on as WINEQT_*.
+export WINEPATH="Z:$qt/bin;Z:$runtime" WINEQT_PLUGIN_PATH="Z:$qt/plugins"
+# Wine's output goes to files: a pipe can hang while a wineserver still holds it.
+out=$(mktemp -d)
+trap 'rm -r "$out"' EXIT
+status=0
+wine "$dir/bench/bench_window.exe" "$@" >"$out/stdout" 2>"$out/stderr" || status=$?
+wineserver -w || true
+tr -d '\r' <"$out/stdout"
+[ "$status" -eq 0 ] || tr -d '\r' <"$out/stderr" >&2
+exit "$status"
