@@ -13,6 +13,13 @@ add_test(NAME windows_deployed_dlls
 set_tests_properties(windows_deployed_dlls PROPERTIES
   FIXTURES_REQUIRED moji_deployed ENVIRONMENT "OBJDUMP=${CMAKE_OBJDUMP}")
 
+# The executable's icon, version details and manifest.
+add_test(NAME windows_identity
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-identity.sh
+                 ${moji_deploy}/mojisagashi.exe ${MOJI_DISPLAY_NAME} ${PROJECT_VERSION}
+                 ${MOJI_PRODUCT_VERSION})
+set_tests_properties(windows_identity PROPERTIES FIXTURES_REQUIRED moji_deployed)
+
 # The zip and the installer, as players get them. A small Windows program stands in for
 # the player: it starts the game, waits for its window and closes it as Alt+F4 does.
 add_executable(launch_check windows/launch_check.cpp)
