@@ -13,11 +13,15 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 cmake --build "$dir" --target bench_window
 qt=$(sed -n 's/^MOJI_QT_WINDOWS_PREFIX:[A-Z]*=//p' "$dir/CMakeCache.txt")
-runtime=$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")")
+# MinGW's runtime DLLs live in two folders: GCC's and the MinGW-w64 libraries'.
+runtime=
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+  runtime+=";Z:$(dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")"
+done
 export WINEPREFIX=$dir/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 "$root/tests/windows/make-wineprefix.sh" "$WINEPREFIX"
 # The benchmark's DLLs where Windows looks for them; Wine passes QT_* on as WINEQT_*.
-export WINEPATH="Z:$qt/bin;Z:$runtime" WINEQT_PLUGIN_PATH="Z:$qt/plugins"
+export WINEPATH="Z:$qt/bin$runtime" WINEQT_PLUGIN_PATH="Z:$qt/plugins"
 # Wine's output goes to files: a pipe can hang while a wineserver still holds it.
 out=$(mktemp -d)
 trap 'rm -r "$out"' EXIT

@@ -1,8 +1,6 @@
 // The Japanese font the game carries (resources/fonts): it registers, the default font
 // falls back to it by name, it holds every character the game draws and nothing else,
 // and its kanji are the Japanese forms of Noto Sans CJK, not the Chinese ones.
-//
-// This program always links the font, on every platform, whether the game does or not.
 
 #include "TestMain.h"
 
