@@ -24,6 +24,7 @@ set_tests_properties(windows_identity PROPERTIES FIXTURES_REQUIRED moji_deployed
 # the player: it starts the game, waits for its window and closes it as Alt+F4 does.
 add_executable(launch_check windows/launch_check.cpp)
 target_compile_options(launch_check PRIVATE -municode)
+target_compile_definitions(launch_check PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
 # Static, so that it runs wherever it is put, without the DLLs under test.
 target_link_options(launch_check PRIVATE -municode -static)
 

@@ -4,12 +4,6 @@
 //
 // usage: launch_check PROGRAM.exe [TITLE]    (TITLE defaults to "BlankForm")
 // Prints what it saw; exits 0 when all went as expected, 1 otherwise.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <cstdio>
