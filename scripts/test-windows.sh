@@ -36,5 +36,9 @@ wine cmd.exe <"$keeper/input" >>"$log" 2>&1 &
 exec 3>"$keeper/input"
 # Closing the pipe lets the console read its end and exit, and Wine after it.
 trap 'exec 3>&-; wait; wineserver -w >>"$log" 2>&1 || true; rm -r "$keeper"' EXIT
+# The console starts in the background; the first test must not race it to start the
+# server. A program run to its end here brings the server and services up (or finds
+# them up), with their output in the file.
+wine cmd.exe /c exit >>"$log" 2>&1
 cd "$dir"
 ctest --output-on-failure
