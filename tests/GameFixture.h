@@ -4,6 +4,7 @@
 // test's hands (nothing turns unless the test moves time on), and the characters of
 // the grid on screen found by their role.
 
+#include <QGuiApplication>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -32,6 +33,11 @@ public:
     }
 
     void Close() {
+        // Qt 6.4's Wayland client can free a window's frame callback twice when the
+        // window goes while the compositor's answer to its last frame is still on the
+        // way (an assertion in libwayland-client, seen once in many runs under the
+        // sanitizers). The answer comes within a frame or two.
+        if (form && QGuiApplication::platformName() == u"wayland") QTest::qWait(100);
         form.reset();
         Form1 = nullptr;
         TAnimationClock::Instance().SetTimeSource({});
