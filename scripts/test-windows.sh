@@ -39,6 +39,8 @@ trap 'exec 3>&-; wait; wineserver -w >>"$log" 2>&1 || true; rm -r "$keeper"' EXI
 # The console starts in the background; the first test must not race it to start the
 # server. A program run to its end here brings the server and services up (or finds
 # them up), with their output in the file.
-wine cmd.exe /c exit >>"$log" 2>&1
+# Neither it nor the tests get the pipe's writing end: a service started with it open
+# would keep the console from ever reading the end of it.
+wine cmd.exe /c exit >>"$log" 2>&1 3>&-
 cd "$dir"
-ctest --output-on-failure
+ctest --output-on-failure 3>&-
