@@ -1,5 +1,6 @@
 #include "framework/Controls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -57,6 +58,16 @@ void TButton::mouseReleaseEvent(QMouseEvent* event) {
 
 void TButton::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!TakenUnlessLeft(event)) QPushButton::mouseDoubleClickEvent(event);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    // Qt's button takes Escape to cancel a held press, which would keep it from the
+    // window, where it opens and closes the menu bar.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TButton::paintEvent(QPaintEvent* event) {

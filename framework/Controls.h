@@ -38,8 +38,10 @@ public:
 };
 
 // A push button. Only the left button presses it; other buttons are taken and
-// dropped, so that they do not fall through to the panel beneath. It can show an icon
-// centred above its caption, as toolbar buttons do.
+// dropped, so that they do not fall through to the panel beneath. Escape is the
+// window's key: it passes on to the window even while the button is held down, and
+// leaves the press as it was. It can show an icon centred above its caption, as toolbar
+// buttons do.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
@@ -50,6 +52,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

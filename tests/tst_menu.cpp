@@ -124,6 +124,50 @@ private slots:
         QVERIFY(!BarShown());
     }
 
+    // A button held down by the mouse or by Space has the focus; Escape still reaches
+    // the window, and the press goes on: its release clicks as usual.
+    void escapeWhileAButtonIsHeld_data() {
+        QTest::addColumn<bool>("bySpace");
+        QTest::addColumn<bool>("barOpen");
+        QTest::newRow("mouse, bar closed") << false << false;
+        QTest::newRow("mouse, bar open") << false << true;
+        QTest::newRow("Space, bar closed") << true << false;
+        QTest::newRow("Space, bar open") << true << true;
+    }
+
+    void escapeWhileAButtonIsHeld() {
+        QFETCH(bool, bySpace);
+        QFETCH(bool, barOpen);
+        if (barOpen) OpenSettled();
+        QWindow* window = form->windowHandle();
+        if (bySpace) {
+            form->B_Start->setFocus();
+            QTest::keyPress(window, Qt::Key_Space);
+        } else {
+            // The press itself closes an open bar, as any left press in the window does.
+            QTest::mousePress(window, Qt::LeftButton, {}, Centre(form->B_Start));
+        }
+        Settle();
+        QVERIFY(form->B_Start->isDown());
+        QCOMPARE(form->focusWidget(), form->B_Start);
+        const bool shownBefore = BarShown();
+        QTest::keyClick(window, Qt::Key_Escape);
+        Settle();
+        QCOMPARE(BarShown(), !shownBefore);
+        QTest::keyClick(window, Qt::Key_Escape);
+        Settle();
+        QCOMPARE(BarShown(), shownBefore);
+        QVERIFY(form->B_Start->isDown());
+        QVERIFY(!form->IsGameGoing());
+        if (bySpace) {
+            QTest::keyRelease(window, Qt::Key_Space);
+        } else {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, Centre(form->B_Start));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(form->IsGameGoing());
+    }
+
     void heldEscapeTogglesOnEveryRepeat() {
         for (int repeat = 0; repeat < 5; ++repeat) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), repeat > 0);
