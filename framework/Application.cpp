@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QSurfaceFormat>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -14,9 +15,8 @@
 
 namespace {
 // What Qt says while the application object is being made is held back until it is
-// known whether a display could be opened. Where one could, it goes out as usual; where
-// none could, Qt's plugin chatter and its advice to reinstall would only mislead, so
-// one line of our own says what happened instead.
+// known whether a window system could be opened. Where one could, it goes out as usual;
+// where none could, one line of our own says what happened instead of Qt's chatter.
 struct THeldMessage {
     QtMsgType type;
     QByteArray file, function, category;
@@ -28,16 +28,26 @@ std::mutex heldLock;
 std::vector<THeldMessage> held;
 QtMessageHandler passOn = nullptr;
 
+// Qt's X11 and Wayland plugins say so when they were found but no display answered;
+// Qt's own advice, to reinstall the program, would then only mislead.
+bool DisplayUnreachable(const std::vector<THeldMessage>& messages) {
+    return std::any_of(messages.cbegin(), messages.cend(), [](const THeldMessage& m) {
+        return m.text.contains(u"could not connect to display") ||
+               m.text.contains(u"Failed to create wl_display");
+    });
+}
+
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::lock_guard lock(heldLock);
     if (type == QtFatalMsg) {
         // The one fatal message Qt raises while making the application object is that no
         // window system could be opened, and it aborts right after, leaving a core
         // dump. Exit instead, without running the destructors of a half-made
         // application.
-        std::fprintf(stderr, "%s\n", qPrintable(StartupCheck::WindowSystemProblem()));
+        const QString problem = StartupCheck::WindowSystemProblem(DisplayUnreachable(held), text);
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
         std::_Exit(1);
     }
-    const std::lock_guard lock(heldLock);
     held.push_back({type, context.file, context.function, context.category, context.line, text});
 }
 

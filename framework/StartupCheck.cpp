@@ -5,12 +5,14 @@
 #include <QMessageBox>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPushButton>
 #include <QSurfaceFormat>
 
 #include <cstdio>
 
-QString StartupCheck::MissingCharacters(const QString& texts) {
-    const QFontMetrics metrics(QGuiApplication::font());
+QString StartupCheck::MissingCharacters(const QString& texts, const QFont& font) {
+    const QFontMetrics metrics(font);
     QString missing;
     for (const QChar c : texts) {
         if (c.isSpace() || missing.contains(c)) continue;
@@ -28,38 +30,54 @@ QString StartupCheck::FontProblem(const QString& texts) {
            FontRemedy();
 }
 
-std::optional<StartupCheck::TOpenGLVersion> StartupCheck::OpenGLVersion() {
+std::optional<StartupCheck::TOpenGL> StartupCheck::OpenGLFound() {
     QOpenGLContext context;
     context.setFormat(QSurfaceFormat::defaultFormat());
     QOffscreenSurface surface;
     surface.setFormat(context.format());
     surface.create();
     if (!context.create() || !context.makeCurrent(&surface)) return std::nullopt;
-    const TOpenGLVersion version = context.format().version();
+    const auto* renderer = context.functions()->glGetString(GL_RENDERER);
+    const TOpenGL found{context.format().version(),
+                        QString::fromLatin1(reinterpret_cast<const char*>(renderer))};
     context.doneCurrent();
-    return version;
+    return found;
+}
+
+bool StartupCheck::IsSoftwareRenderer(const QString& renderer) {
+    return renderer.startsWith(u"llvmpipe") || renderer.startsWith(u"softpipe") ||
+           renderer.contains(u"Software Rasterizer") || renderer.contains(u"swrast");
+}
+
+QString StartupCheck::QtSays(const QString& qtMessage) {
+    QStringList lines = qtMessage.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines) line = line.trimmed();
+    lines.removeAll(QString());
+    return lines.isEmpty() ? QString() : QStringLiteral("; Qt says: ") + lines.join(u' ');
 }
 
 namespace {
-bool Enough(const std::optional<StartupCheck::TOpenGLVersion>& found) {
-    return found && *found >= StartupCheck::NeededOpenGL;
+bool Enough(const std::optional<StartupCheck::TOpenGL>& found) {
+    return found && found->version >= StartupCheck::NeededOpenGL;
 }
 QString Named(StartupCheck::TOpenGLVersion version) {
     return QStringLiteral("OpenGL %1.%2").arg(version.first).arg(version.second);
 }
 }  // namespace
 
-QString StartupCheck::OpenGLProblem(std::optional<TOpenGLVersion> found, const QString& remedy) {
+QString StartupCheck::OpenGLProblem(const std::optional<TOpenGL>& found, const QString& remedy) {
     if (Enough(found)) return {};
     const QString problem =
-        found ? QStringLiteral("%1 is needed, but found %2").arg(Named(NeededOpenGL), Named(*found))
+        found ? QStringLiteral("%1 is needed, but found %2%3")
+                    .arg(Named(NeededOpenGL), Named(found->version),
+                         found->renderer.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(found->renderer))
               : QStringLiteral("No %1 context can be had").arg(Named(NeededOpenGL));
     return problem + remedy;
 }
 
 QString StartupCheck::OpenGLProblem() {
     // The driver search only runs where something is wrong.
-    const std::optional<TOpenGLVersion> found = OpenGLVersion();
+    const std::optional<TOpenGL> found = OpenGLFound();
     return Enough(found) ? QString() : OpenGLProblem(found, OpenGLRemedy(found));
 }
 
@@ -75,5 +93,11 @@ void StartupCheck::Report(const QStringList& problems) {
     for (const QString& problem : problems) std::fprintf(stderr, "%s\n", qPrintable(problem));
     // Nobody could see or dismiss a box on a screen that does not exist.
     if (QGuiApplication::platformName() == u"offscreen") return;
-    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), problems.join(u"\n\n"));
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                    problems.join(u"\n\n"), QMessageBox::Ok);
+    // Where no font draws the box's text, its button's included, it would show a row of
+    // empty squares and say nothing: the line on stderr is all that can be told then.
+    const QString drawn = box.text() + box.button(QMessageBox::Ok)->text().remove(u'&');
+    if (!MissingCharacters(drawn, box.font()).isEmpty()) return;
+    box.exec();
 }

@@ -13,9 +13,15 @@ QString Setting(const char* name) {
 }
 }  // namespace
 
-QString StartupCheck::WindowSystemProblem() {
+QString StartupCheck::WindowSystemProblem(bool displayUnreachable, const QString& qtSays) {
+    if (!displayUnreachable) {
+        // A plugin that is missing or broken: Qt's own words name the ones there are.
+        return QStringLiteral("The window system could not be opened (%1)%2")
+            .arg(Setting("QT_QPA_PLATFORM"), QtSays(qtSays));
+    }
     // Qt picks the window system from these (and from the session type); naming them
-    // all tells the user what was tried without second-guessing Qt's choice.
+    // all tells the user what was tried without second-guessing Qt's choice. Qt's own
+    // advice, to reinstall the program, would only mislead here.
     QStringList tried;
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) tried << Setting("QT_QPA_PLATFORM");
     tried << Setting("DISPLAY") << Setting("WAYLAND_DISPLAY");
@@ -47,7 +53,7 @@ bool StartupCheck::MesaDriversInstalled() {
     });
 }
 
-QString StartupCheck::OpenGLRemedy(std::optional<TOpenGLVersion> found, bool mesaInstalled) {
+QString StartupCheck::OpenGLRemedy(const std::optional<TOpenGL>& found, bool mesaInstalled) {
     if (!mesaInstalled)
         return QStringLiteral("; install the Mesa drivers: sudo apt install libgl1-mesa-dri libegl1");
     // Mesa is there, so installing it again would change nothing.
@@ -56,11 +62,17 @@ QString StartupCheck::OpenGLRemedy(std::optional<TOpenGLVersion> found, bool mes
             " on this display, though the Mesa drivers are installed; the display or its "
             "graphics driver offers no OpenGL");
     }
+    if (IsSoftwareRenderer(found->renderer)) {
+        // Already Mesa's software renderer: only a newer Mesa or a real driver can help.
+        return QStringLiteral(
+            ": Mesa's software renderer offers no newer version; update the system for a "
+            "newer Mesa, or use a graphics driver that offers OpenGL 3.3");
+    }
     return QStringLiteral(
         ": the graphics driver offers no newer version; a newer driver or graphics card is "
         "needed, or try LIBGL_ALWAYS_SOFTWARE=1 to draw with Mesa's software renderer");
 }
 
-QString StartupCheck::OpenGLRemedy(std::optional<TOpenGLVersion> found) {
+QString StartupCheck::OpenGLRemedy(const std::optional<TOpenGL>& found) {
     return OpenGLRemedy(found, MesaDriversInstalled());
 }

@@ -11,8 +11,11 @@
 #include "framework/StartupCheck.h"
 #include "ui/Form1.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #ifdef _WIN32
 #include <string_view>
@@ -74,8 +77,12 @@ private slots:
             QVERIFY2(problem.contains(u"OpenGL 3.3 is needed, but found OpenGL 3.0"),
                      qPrintable(problem));
 #ifndef _WIN32
-            // Only Mesa obeys the override, so Mesa is there: installing it is no advice.
+            // Only Mesa obeys the override, so Mesa is there: installing it is no advice,
+            // and its software renderer, which draws here, is no way out either.
             QVERIFY(StartupCheck::MesaDriversInstalled());
+            QVERIFY2(StartupCheck::IsSoftwareRenderer(StartupCheck::OpenGLFound()->renderer),
+                     qPrintable(StartupCheck::OpenGLFound()->renderer));
+            QVERIFY2(!problem.contains(u"LIBGL_ALWAYS_SOFTWARE"), qPrintable(problem));
 #endif
             QVERIFY2(!problem.contains(u"apt install"), qPrintable(problem));
         } else {
@@ -87,30 +94,45 @@ private slots:
     void openGLMessage_data() {
         QTest::addColumn<int>("major");  // 0: no context at all
         QTest::addColumn<int>("minor");
+        QTest::addColumn<QString>("renderer");
         QTest::addColumn<bool>("mesaInstalled");
         QTest::addColumn<QString>("says");
-        QTest::addColumn<bool>("advisesMesa");
-        QTest::newRow("3.3") << 3 << 3 << true << QString() << false;
-        QTest::newRow("4.5 without Mesa") << 4 << 5 << false << QString() << false;
-        QTest::newRow("3.0 from Mesa") << 3 << 0 << true << "found OpenGL 3.0" << false;
-        QTest::newRow("2.1 from another driver") << 2 << 1 << false << "found OpenGL 2.1" << true;
-        QTest::newRow("no context, Mesa there") << 0 << 0 << true << "No OpenGL 3.3" << false;
-        QTest::newRow("no context, no Mesa") << 0 << 0 << false << "No OpenGL 3.3" << true;
+        QTest::addColumn<QString>("advice");  // the one piece of advice given, if any
+        const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+        const QString oldIntel = QStringLiteral("Mesa DRI Intel(R) 945G");
+        const QString installMesa = QStringLiteral("sudo apt install libgl1-mesa-dri libegl1");
+        const QString softwareRenderer = QStringLiteral("LIBGL_ALWAYS_SOFTWARE=1");
+        QTest::newRow("3.3") << 3 << 3 << llvmpipe << true << QString() << QString();
+        QTest::newRow("4.5 without Mesa") << 4 << 5 << "NVIDIA GeForce" << false << QString() << QString();
+        QTest::newRow("3.0 from Mesa's software renderer")
+            << 3 << 0 << llvmpipe << true << "found OpenGL 3.0" << "newer Mesa";
+        QTest::newRow("3.1 from softpipe") << 3 << 1 << "softpipe" << true << "found OpenGL 3.1" << "newer Mesa";
+        QTest::newRow("2.1 from an old card, Mesa there")
+            << 2 << 1 << oldIntel << true << "found OpenGL 2.1" << softwareRenderer;
+        QTest::newRow("2.1 from another driver")
+            << 2 << 1 << "GDI Generic" << false << "found OpenGL 2.1" << installMesa;
+        QTest::newRow("no context, Mesa there") << 0 << 0 << QString() << true << "No OpenGL 3.3" << QString();
+        QTest::newRow("no context, no Mesa") << 0 << 0 << QString() << false << "No OpenGL 3.3" << installMesa;
     }
 
     void openGLMessage() {
         QFETCH(int, major);
         QFETCH(int, minor);
+        QFETCH(QString, renderer);
         QFETCH(bool, mesaInstalled);
         QFETCH(QString, says);
-        QFETCH(bool, advisesMesa);
-        std::optional<StartupCheck::TOpenGLVersion> found;
-        if (major > 0) found = StartupCheck::TOpenGLVersion(major, minor);
+        QFETCH(QString, advice);
+        std::optional<StartupCheck::TOpenGL> found;
+        if (major > 0) found = StartupCheck::TOpenGL{{major, minor}, renderer};
         const QString problem =
             StartupCheck::OpenGLProblem(found, StartupCheck::OpenGLRemedy(found, mesaInstalled));
         QCOMPARE(problem.isEmpty(), says.isEmpty());
         QVERIFY2(problem.contains(says), qPrintable(problem));
-        QCOMPARE(problem.contains(u"sudo apt install libgl1-mesa-dri libegl1"), advisesMesa);
+        // Each piece of advice only where it can help.
+        for (const QString& piece : {QStringLiteral("sudo apt install libgl1-mesa-dri libegl1"),
+                                     QStringLiteral("LIBGL_ALWAYS_SOFTWARE=1"), QStringLiteral("newer Mesa")})
+            QVERIFY2(problem.contains(piece) == (piece == advice), qPrintable(problem));
+        if (found && !says.isEmpty()) QVERIFY2(problem.contains(renderer), qPrintable(problem));
     }
 #else
     // Windows itself stops at OpenGL 1.1, as in virtual machines and Remote Desktop
@@ -128,8 +150,8 @@ private slots:
         QFETCH(int, major);
         QFETCH(int, minor);
         QFETCH(QString, says);
-        std::optional<StartupCheck::TOpenGLVersion> found;
-        if (major > 0) found = StartupCheck::TOpenGLVersion(major, minor);
+        std::optional<StartupCheck::TOpenGL> found;
+        if (major > 0) found = StartupCheck::TOpenGL{{major, minor}, QStringLiteral("GDI Generic")};
         const QString problem = StartupCheck::OpenGLProblem(found, StartupCheck::OpenGLRemedy(found));
         QCOMPARE(problem.isEmpty(), says.isEmpty());
         if (says.isEmpty()) return;
@@ -139,32 +161,45 @@ private slots:
     }
 #endif
 
-    void gameRefusesToStartWithoutADisplay_data() {
-        QTest::addColumn<QStringList>("settings");  // VAR=value, on top of no display at all
+    // Where Qt can open no window system, the game says why in one line and exits 1:
+    // no display (Linux), or a platform plugin that is missing or broken, where Qt's own
+    // line names the plugins there are.
+    void gameRefusesToStartWithoutAWindowSystem_data() {
+        QTest::addColumn<QStringList>("settings");  // VAR=value on top of the environment
+        QTest::addColumn<bool>("displayKept");      // else no display at all
+        QTest::addColumn<QString>("opening");
         QTest::addColumn<QString>("named");
+        const QString noDisplay = QStringLiteral("No graphical display could be opened");
+        const QString noWindowSystem = QStringLiteral("The window system could not be opened");
+        const QStringList bogus{QStringLiteral("QT_QPA_PLATFORM=moji-no-such-platform")};
 #ifdef _WIN32
         // Windows always has its desktop: what can fail there is the window system plugin.
-        QTest::newRow("no such window system")
-            << QStringList{"QT_QPA_PLATFORM=moji-no-such-platform"}
-            << "QT_QPA_PLATFORM=moji-no-such-platform";
+        QTest::newRow("no such window system") << bogus << true << noWindowSystem << bogus[0];
 #else
-        QTest::newRow("none set") << QStringList() << "DISPLAY not set, WAYLAND_DISPLAY not set";
-        QTest::newRow("X server not answering") << QStringList{"DISPLAY=:250"} << "DISPLAY=:250";
+        QTest::newRow("none set") << QStringList() << false << noDisplay
+                                  << "DISPLAY not set, WAYLAND_DISPLAY not set";
+        QTest::newRow("X server not answering") << QStringList{"DISPLAY=:250"} << false << noDisplay
+                                                << "DISPLAY=:250";
         QTest::newRow("missing Wayland socket")
-            << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=moji-no-such-display"}
-            << "QT_QPA_PLATFORM=wayland, DISPLAY not set, WAYLAND_DISPLAY=moji-no-such-display";
+            << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=moji-no-such-display"} << false
+            << noDisplay << "QT_QPA_PLATFORM=wayland, DISPLAY not set, WAYLAND_DISPLAY=moji-no-such-display";
+        QTest::newRow("no such window system, display there") << bogus << true << noWindowSystem << bogus[0];
 #endif
     }
 
-    void gameRefusesToStartWithoutADisplay() {
+    void gameRefusesToStartWithoutAWindowSystem() {
         QFETCH(QStringList, settings);
+        QFETCH(bool, displayKept);
+        QFETCH(QString, opening);
         QFETCH(QString, named);
         QTemporaryDir runtime;  // Wayland looks for its socket here
         QVERIFY(runtime.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        if (!displayKept) {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+                env.remove(QString::fromLatin1(name));
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        }
         for (const QString& setting : settings)
             env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         QProcess game;
@@ -183,15 +218,43 @@ private slots:
         QCOMPARE(game.exitCode(), 1);
         const QString errors = QString::fromLocal8Bit(game.readAllStandardError()).trimmed();
         QCOMPARE(errors.count(u'\n'), 0);  // one line, none of Qt's plugin chatter
+        QVERIFY2(errors.startsWith(opening), qPrintable(errors));
+        QVERIFY2(errors.contains(named), qPrintable(errors));
+        // Qt's line names the plugins there are; where the display was all that was
+        // missing, its advice to reinstall would mislead.
+        const bool qtQuoted = opening != u"No graphical display could be opened";
+        QVERIFY2(errors.contains(u"Available platform plugins are:") == qtQuoted, qPrintable(errors));
 #ifdef _WIN32
         // Windows has no displays to set: the advice is the one that can help there.
-        QVERIFY2(errors.startsWith(u"The window system could not be opened"), qPrintable(errors));
         QVERIFY2(errors.contains(u"reinstall Moji Sagashi"), qPrintable(errors));
         QVERIFY2(!errors.contains(u"DISPLAY"), qPrintable(errors));
-#else
-        QVERIFY2(errors.startsWith(u"No graphical display could be opened"), qPrintable(errors));
 #endif
-        QVERIFY2(errors.contains(named), qPrintable(errors));
+    }
+
+    // A message box nobody can read is not shown: the line on stderr is all there is.
+    void reportShowsOnlyABoxThatCanBeRead_data() {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("boxShown");
+        QTest::newRow("Latin") << "OpenGL 3.3 is needed, but found OpenGL 3.0" << true;
+        QTest::newRow("a character no font has") << "猫 cannot be drawn" << false;
+    }
+
+    void reportShowsOnlyABoxThatCanBeRead() {
+        if (!FontsHidden()) QSKIP("needs the environment without fonts");
+        QFETCH(QString, problem);
+        QFETCH(bool, boxShown);
+        bool shown = false;
+        // The box is modal: whoever finds it open dismisses it, as a player would.
+        QTimer dismiss;
+        QObject::connect(&dismiss, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = true;
+                box->accept();
+            }
+        });
+        dismiss.start(50);
+        StartupCheck::Report({problem});
+        QCOMPARE(shown, boxShown);
     }
 };
 
