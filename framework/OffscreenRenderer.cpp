@@ -7,46 +7,70 @@
 
 TOffscreenRenderer::TOffscreenRenderer() = default;
 
-TOffscreenRenderer::~TOffscreenRenderer() {
-    // GL names belong to the context: free them while it is current, before it goes.
-    if (context_ && MakeCurrent()) {
-        scene_.Release();
-        framebuffer_.reset();
-        context_->doneCurrent();
-    }
+TOffscreenRenderer::~TOffscreenRenderer() { Discard(); }
+
+bool TOffscreenRenderer::MakeContextCurrent(QOpenGLContext& context, QOffscreenSurface& surface) {
+    return context.makeCurrent(&surface);
 }
 
-bool TOffscreenRenderer::MakeCurrent() {
-    if (failed_) return false;
+const char* TOffscreenRenderer::MakeCurrent() {
     if (!context_) {
         context_ = std::make_unique<QOpenGLContext>();
         context_->setFormat(QSurfaceFormat::defaultFormat());
         surface_ = std::make_unique<QOffscreenSurface>();
         surface_->setFormat(QSurfaceFormat::defaultFormat());
         surface_->create();
-        if (!context_->create() || !surface_->isValid()) {
-            failed_ = true;
-            return false;
-        }
+        if (!context_->create() || !surface_->isValid()) return "no OpenGL context could be made";
     }
-    if (!context_->makeCurrent(surface_.get())) {
-        failed_ = true;
-        return false;
-    }
-    if (!scene_.Initialize()) failed_ = true;
-    return !failed_;
+    if (!MakeContextCurrent(*context_, *surface_)) return "its OpenGL context could not be made current";
+    if (!scene_.Initialize()) return "its shaders could not be built";
+    return nullptr;
 }
 
-void TOffscreenRenderer::EnsureFramebuffer(QSize pixelSize) {
-    if (framebuffer_ && framebuffer_->size() == pixelSize) return;
+void TOffscreenRenderer::Prepare() {
+    // A failure here is told by the frame that needs the context, which tries anew.
+    if (MakeCurrent() != nullptr) Discard();
+}
+
+void TOffscreenRenderer::Discard() {
+    if (context_ && context_->isValid() && MakeContextCurrent(*context_, *surface_)) {
+        // GL names belong to the context: freed while it is current, before it goes.
+        scene_.Release();
+        framebuffer_.reset();
+        context_->doneCurrent();
+    }
+    // Where it cannot be made current, the context goes first and takes the names with
+    // it; the objects that held them then find nothing left to free.
+    context_.reset();
+    scene_.Release();
+    framebuffer_.reset();
+    surface_.reset();
+}
+
+bool TOffscreenRenderer::EnsureFramebuffer(QSize pixelSize) {
+    if (framebuffer_ && framebuffer_->size() == pixelSize) return true;
     framebuffer_.reset();  // its memory goes before the new one is taken
     framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(
         pixelSize, QOpenGLFramebufferObject::Depth);
+    return framebuffer_->isValid();
 }
 
-void TOffscreenRenderer::Render(QImage& target, QSize frameSize, QRect canvas, QRect area, TFmxObject* root,
+bool TOffscreenRenderer::Fail(QImage& target, const QColor& background, const QString& what) {
+    if (!failureLogged_) {
+        // Every change of the scene tries again, so a lasting failure would otherwise
+        // fill the log with the same line.
+        qWarning("The 3D view cannot be drawn: %s; it shows its background until OpenGL works",
+                 qPrintable(what));
+        failureLogged_ = true;
+    }
+    target.fill(background);
+    Discard();
+    return false;
+}
+
+bool TOffscreenRenderer::Render(QImage& target, QSize frameSize, QRect canvas, QRect area, TFmxObject* root,
                                 const TCamera* camera, float aspect, const QColor& background) {
-    if (canvas.isEmpty()) return;
+    if (canvas.isEmpty()) return true;
     // Blue, green, red, alpha bytes: what a little-endian RGB32 image holds, and an
     // order OpenGL hands back without converting.
     if (target.size() != canvas.size() || target.format() != QImage::Format_RGB32) {
@@ -55,13 +79,14 @@ void TOffscreenRenderer::Render(QImage& target, QSize frameSize, QRect canvas, Q
     }
     // From here on in the canvas's own pixels.
     area = (area & canvas).translated(-canvas.topLeft());
-    if (area.isEmpty()) return;
-    if (!MakeCurrent()) {
-        target.fill(background);
-        return;
+    if (area.isEmpty()) return true;
+    if (const char* problem = MakeCurrent()) return Fail(target, background, QString::fromLatin1(problem));
+    if (!EnsureFramebuffer(canvas.size()) || !framebuffer_->bind()) {
+        return Fail(target, background,
+                    QStringLiteral("no framebuffer of %1x%2 pixels could be made")
+                        .arg(canvas.width())
+                        .arg(canvas.height()));
     }
-    EnsureFramebuffer(canvas.size());
-    framebuffer_->bind();
     // The whole canvas is drawn: a software renderer clears a whole framebuffer far
     // faster than a part of it, and the objects lie within the area anyway. Only the
     // area is read back. Drawn upside down, framebuffer rows are image rows: the area
@@ -74,4 +99,6 @@ void TOffscreenRenderer::Render(QImage& target, QSize frameSize, QRect canvas, Q
                      target.scanLine(area.y()) + area.x() * 4);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     framebuffer_->release();
+    failureLogged_ = false;  // a failure after this one is news again
+    return true;
 }

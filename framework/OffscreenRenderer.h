@@ -26,7 +26,7 @@ class TFmxObject;
 class TOffscreenRenderer {
 public:
     TOffscreenRenderer();
-    ~TOffscreenRenderer();
+    virtual ~TOffscreenRenderer();
     TOffscreenRenderer(const TOffscreenRenderer&) = delete;
     TOffscreenRenderer& operator=(const TOffscreenRenderer&) = delete;
 
@@ -34,22 +34,36 @@ public:
     // into `target`, which holds the `canvas` part of the frame; the rest of `target`
     // is left alone. `target` is (re)allocated to the canvas's size when its size
     // differs, in a format a widget paints without conversion, and is then drawn whole.
-    // Without a usable context the area is filled with `background`.
-    void Render(QImage& target, QSize frameSize, QRect canvas, QRect area, TFmxObject* root,
+    // Returns whether it drew. Where OpenGL fails (no context, one that cannot be made
+    // current, no framebuffer), `target` is filled with `background` instead, the
+    // context is let go and the next call makes a new one. The failure is logged once,
+    // not again until a frame has been drawn.
+    bool Render(QImage& target, QSize frameSize, QRect canvas, QRect area, TFmxObject* root,
                 const TCamera* camera, float aspect, const QColor& background);
 
     // Makes the context and its shaders ahead of the first frame that needs them.
-    void Prepare() { MakeCurrent(); }
+    void Prepare();
 
     int UploadedMeshCount() const { return scene_.UploadedMeshCount(); }
 
+protected:
+    // Makes `context` current on `surface`: the one call a lost or broken driver fails
+    // first, and where a test stands in such a driver.
+    virtual bool MakeContextCurrent(QOpenGLContext& context, QOffscreenSurface& surface);
+
 private:
-    bool MakeCurrent();
-    void EnsureFramebuffer(QSize pixelSize);
+    // Makes the context current, making it first where there is none. Returns what went
+    // wrong, or null.
+    const char* MakeCurrent();
+    bool EnsureFramebuffer(QSize pixelSize);
+    // Lets the context go with every GL object: freed with the context current where it
+    // can be made so, and otherwise taken with the context when it is destroyed.
+    void Discard();
+    bool Fail(QImage& target, const QColor& background, const QString& what);
 
     std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<QOffscreenSurface> surface_;
     std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
     TSceneRenderer scene_;
-    bool failed_ = false;
+    bool failureLogged_ = false;
 };

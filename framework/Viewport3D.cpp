@@ -8,7 +8,11 @@
 #include <QPainter>
 #include <QTimer>
 
-TViewport3D::TViewport3D(QWidget* parent) : QWidget(parent) {
+TViewport3D::TViewport3D(QWidget* parent)
+    : TViewport3D(parent, std::make_unique<TOffscreenRenderer>()) {}
+
+TViewport3D::TViewport3D(QWidget* parent, std::unique_ptr<TOffscreenRenderer> renderer)
+    : QWidget(parent), renderer_(std::move(renderer)) {
     ReceiveSceneChanges();
     // Every pixel is painted from the frame: nothing beneath needs drawing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -68,10 +72,14 @@ QRect TViewport3D::DrawFrame() {
     lastBounds_ = bounds;
     stale_ = false;
     if (area.isEmpty()) return {};
+    renderFailed_ = false;
     if (canvas_.isEmpty()) {
         frame_ = QImage();  // nothing left to show but the background
-    } else {
-        renderer_.Render(frame_, pixels, canvas_, area, this, camera_.get(), Aspect(), color_);
+    } else if (!renderer_->Render(frame_, pixels, canvas_, area, this, camera_.get(), Aspect(), color_)) {
+        // Not a frame: the background shows, and the next change draws everything anew.
+        renderFailed_ = true;
+        stale_ = true;
+        return area;
     }
     ++framesDrawn_;
     freshFrame_ = true;
@@ -97,8 +105,9 @@ QRect TViewport3D::Logical(const QRect& pixels) const {
 
 void TViewport3D::paintEvent(QPaintEvent* event) {
     // A repaint of what did not change (a bar sliding over it, an uncovered corner)
-    // paints the last frame again without drawing a new one.
-    if (stale_ || PixelSize() != lastSize_) DrawFrame();
+    // paints the last frame again without drawing a new one. After a failed render it
+    // waits for the next change rather than trying again on every repaint.
+    if ((stale_ && !renderFailed_) || PixelSize() != lastSize_) DrawFrame();
     // In device pixels, where the frame and its canvas lie on whole pixels at any
     // device pixel ratio.
     QPainter painter(this);
@@ -121,12 +130,13 @@ void TViewport3D::paintEvent(QPaintEvent* event) {
         // The first frame is on screen without OpenGL, which an empty view does not
         // need; OpenGL is readied right after it, so that the first scene shows at once.
         prepared_ = true;
-        QTimer::singleShot(0, this, [this] { renderer_.Prepare(); });
+        QTimer::singleShot(0, this, [this] { renderer_->Prepare(); });
     }
 }
 
 void TViewport3D::Invalidate() {
     stale_ = true;
+    renderFailed_ = false;
     update();
 }
 

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 class TCamera;
 
 // The 3D view: a plain widget holding a scene tree, drawn through its camera. It draws
@@ -25,6 +27,8 @@ class TViewport3D : public QWidget, public TFmxObject {
 
 public:
     explicit TViewport3D(QWidget* parent = nullptr);
+    // With a renderer of the caller's, such as a test's whose driver fails on purpose.
+    TViewport3D(QWidget* parent, std::unique_ptr<TOffscreenRenderer> renderer);
     ~TViewport3D() override;
 
     TCamera* Camera() const { return camera_.get(); }
@@ -47,9 +51,10 @@ public:
     // Draws the whole frame again at the next paint, as after a resize.
     void Invalidate();
 
-    // Frames drawn so far, to prove that nothing is drawn while nothing changes.
+    // Frames drawn so far, to prove that nothing is drawn while nothing changes. A
+    // render that failed drew no frame.
     long FramesDrawn() const { return framesDrawn_; }
-    int UploadedMeshCount() const { return renderer_.UploadedMeshCount(); }
+    int UploadedMeshCount() const { return renderer_->UploadedMeshCount(); }
 
 signals:
     // A newly drawn frame has been painted into the window.
@@ -73,7 +78,7 @@ private:
 
     TWeak<TCamera> camera_;
     QColor color_{Qt::black};
-    TOffscreenRenderer renderer_;
+    std::unique_ptr<TOffscreenRenderer> renderer_;
     QImage frame_;      // the canvas part of the last frame; elsewhere it is all Color()
     QRect canvas_;      // device pixels where objects have been since the last full frame
     QRect lastBounds_;  // device pixels the last frame's objects could cover
@@ -81,6 +86,7 @@ private:
     long framesDrawn_ = 0;
     QSize lastSize_;          // device pixels of the view at the last whole frame
     bool stale_ = true;       // the whole frame must be drawn again
+    bool renderFailed_ = false;  // the last try failed: only a change tries again
     bool drawQueued_ = false;
     bool freshFrame_ = false;  // drawn and not yet painted
     bool prepared_ = false;    // OpenGL readied after the first paint

@@ -10,8 +10,10 @@
 #include "framework/Viewport3D.h"
 #include "ui/SceneFixtures.h"
 
-inline std::unique_ptr<TViewport3D> MakeViewport(QSize size) {
-    auto viewport = std::make_unique<TViewport3D>();
+inline std::unique_ptr<TViewport3D> MakeViewport(QSize size,
+                                                 std::unique_ptr<TOffscreenRenderer> renderer = {}) {
+    auto viewport = renderer ? std::make_unique<TViewport3D>(nullptr, std::move(renderer))
+                             : std::make_unique<TViewport3D>();
     viewport->setFixedSize(size);
     auto* camera = new TCamera(viewport.get());
     camera->SetParent(viewport.get());

@@ -11,7 +11,10 @@
 
 #include <QPainter>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QPainterPath>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -48,6 +51,34 @@ QPointF InkCentre(const QImage& image) {
     return n == 0 ? QPointF(-1, -1) : QPointF(sx / double(n), sy / double(n));
 }
 
+// Pixels whose colours differ by more than rounding.
+long Differing(const QImage& a, const QImage& b) {
+    long differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            differing += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                             std::abs(qBlue(p) - qBlue(q)) > 6;
+        }
+    }
+    return differing;
+}
+
+// A driver that refuses to make the context current while told to, as a lost or reset
+// graphics device does.
+class TFailingRenderer : public TOffscreenRenderer {
+public:
+    bool failing = false;
+    int tries = 0;  // while failing
+
+protected:
+    bool MakeContextCurrent(QOpenGLContext& context, QOffscreenSurface& surface) override {
+        if (!failing) return TOffscreenRenderer::MakeContextCurrent(context, surface);
+        ++tries;
+        return false;
+    }
+};
+
 void SetColors(TLightMaterialSource* material, QColor color, QColor emissive = Qt::transparent) {
     material->SetAmbient(color);
     material->SetDiffuse(color);
@@ -79,6 +110,8 @@ class TestRender : public QObject {
     }
 
     QImage Frame() { return viewport->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
+    // What the widget shows now, without drawing anything new.
+    QImage Shown() { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 private slots:
     void init() {
@@ -291,18 +324,76 @@ private slots:
             QTRY_VERIFY(viewport->FramesDrawn() > drawn);
             QCoreApplication::processEvents();
         }
-        const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = Shown();
         const QImage whole = Frame();
         QCOMPARE(shown.size(), whole.size());
-        long differing = 0;
-        for (int y = 0; y < whole.height(); ++y) {
-            for (int x = 0; x < whole.width(); ++x) {
-                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
-                differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                                 std::abs(qBlue(a) - qBlue(b)) > 6;
-            }
-        }
+        const long differing = Differing(shown, whole);
         QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+    }
+
+    // While OpenGL fails, no frame is counted or announced and the view shows its
+    // background; the failure is logged once; each change tries again, and once the
+    // driver works the whole picture comes back. The meshes uploaded before are let go
+    // with the context, without a word from Qt about freeing them.
+    void aFailedRenderIsNoFrame() {
+        auto owned = std::make_unique<TFailingRenderer>();
+        TFailingRenderer* renderer = owned.get();
+        viewport = MakeViewport(QSize(Side, Side), std::move(owned));
+        viewport->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewport.get()));
+        grey = new TLightMaterialSource(viewport.get());
+        SetColors(grey, QColor(0xAA, 0xAA, 0xAA));
+        int announced = 0;
+        connect(viewport.get(), &TViewport3D::frameDrawn, this, [&] { ++announced; });
+        TText3D* text = AddText(QStringLiteral("積"), {}, 4);
+        QTRY_VERIFY(viewport->UploadedMeshCount() == 1 && announced > 0);
+        QTest::qWait(100);  // its paint, announced too
+        announced = 0;
+        const long drawn = viewport->FramesDrawn();
+
+        renderer->failing = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            "^The 3D view cannot be drawn: its OpenGL context could not be made current"));
+        QTest::failOnWarning(QRegularExpression("."));
+        for (int change = 1; change <= 3; ++change) {
+            const int tries = renderer->tries;
+            text->RotationAngle.SetZ(float(20 * change));
+            QTRY_VERIFY(renderer->tries > tries);
+            QTest::qWait(50);
+            QCOMPARE(viewport->FramesDrawn(), drawn);
+            QCOMPARE(announced, 0);
+            QCOMPARE(viewport->UploadedMeshCount(), 0);
+            QCOMPARE(InkCentre(Shown()), QPointF(-1, -1));
+        }
+        // Repaints are no changes: they show the background without trying again.
+        const int tries = renderer->tries;
+        viewport->repaint();
+        QCOMPARE(renderer->tries, tries);
+
+        renderer->failing = false;
+        text->RotationAngle.SetZ(0);
+        QTRY_VERIFY(viewport->FramesDrawn() > drawn);
+        QTRY_VERIFY(announced > 0);
+        QCOMPARE(viewport->UploadedMeshCount(), 1);
+        QCoreApplication::processEvents();
+        const QImage shown = Shown();
+        QVERIFY(InkCentre(shown) != QPointF(-1, -1));
+        QCOMPARE(Differing(shown, Frame()), 0L);
+    }
+
+    // A framebuffer larger than the driver allows is a failure too, not a black frame.
+    void aFramebufferTheDriverRefusesIsNoFrame() {
+        TOffscreenRenderer renderer;
+        QImage target;
+        const QSize tooWide(100000, 4);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The 3D view cannot be drawn: no framebuffer"));
+        QVERIFY(!renderer.Render(target, tooWide, QRect(QPoint(), tooWide), QRect(QPoint(), tooWide),
+                                 nullptr, nullptr, 1, Qt::darkBlue));
+        QCOMPARE(target.pixel(99999, 3), QColor(Qt::darkBlue).rgb());
+        QImage small;
+        QVERIFY(renderer.Render(small, QSize(8, 8), QRect(0, 0, 8, 8), QRect(0, 0, 8, 8), nullptr, nullptr, 1,
+                                Qt::darkGreen));
+        QCOMPARE(small.pixel(4, 4), QColor(Qt::darkGreen).rgb());
     }
 
     void mouseInput_data() {
