@@ -1,30 +1,44 @@
-// Long play: thousands of games started and given up or solved across all stages. The
-// scene must come back to the same number of live objects every time, and the
-// process's memory must stay flat.
-#include "TestMain.h"
+// Long play: thousands of games started and given up or solved across all stages, the
+// stages chosen forwards and backwards, the menu bar slid up and closed between games.
+// The scene must come back to the same number of live objects every time, and the
+// process's memory must stay flat once every stage has been seen.
+#include <malloc.h>
+
+#include <QFile>
 
 #include "GameFixture.h"
-
+#include "TestMain.h"
 #include "framework/AnimationClock.h"
 #include "framework/Controls.h"
+#include "framework/Popup.h"
 #include "framework/Text3D.h"
 #include "framework/Viewport3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 
-#include <QFile>
-
-#include <memory>
-#include <malloc.h>
-#include <unistd.h>
-
 namespace {
-// Resident memory of this process in KiB.
-long ResidentKiB() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+// What the process holds in memory, in KiB, from /proc/self/status. Anonymous memory is
+// where the program's own allocations live, so it is what a leak makes grow. Window
+// buffers shared with the display server (shmem) are the toolkit's: on Wayland it keeps
+// up to five of the window's size, the more the slower the compositor hands them back,
+// so their count follows the compositor's pace, not the game. Mapped files (the
+// libraries' code) are paged in once, as they are first run.
+struct TMemory {
+    long anonymous = -1;
+    long shared = -1;
+};
+
+TMemory ReadMemory() {
+    TMemory memory;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return memory;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2) continue;
+        if (fields[0] == "RssAnon:") memory.anonymous = fields[1].toLong();
+        if (fields[0] == "RssShmem:") memory.shared = fields[1].toLong();
+    }
+    return memory;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -33,12 +47,21 @@ constexpr bool MemoryIsMeasurable = false;  // AddressSanitizer holds freed memo
 constexpr bool MemoryIsMeasurable = true;
 #endif
 
+// After warm-up the anonymous memory may still move by this much, in KiB. Measured over
+// the games below on X11 and on Wayland: at most 80 KiB, the same after 40000 games as
+// after 10000, so it is settling and not a slow leak. Over the 1300 games of a row with
+// the bar this catches a leak of 400 bytes per game, stage switch or bar opening.
+constexpr long AllowedGrowthKiB = 512;
+
 // Objects a stage's grid consists of: root, cells, characters and spins.
 long GridObjects(const TQelStageData& d) {
     const long cells = long(d.rcount) * d.ccount;
     const long spinsPerCell = (d.roundz != 0) + (d.roundy != 0) + (d.roundx != 0);
     return 1 + cells * (2 + spinsPerCell) + (d.roundall != 0);
 }
+
+enum class Ending { GiveUp, Solve };
+enum class Choice { Next, Previous };
 }  // namespace
 
 class TestSoak : public QObject {
@@ -50,7 +73,7 @@ class TestSoak : public QObject {
     // Memory with no grid on screen and the event loop caught up, so that two readings
     // compare the same state: the software renderer's scratch memory follows what the
     // last frame drew.
-    long MemoryAtRest() {
+    TMemory MemoryAtRest() {
         if (form->Stage()->Dum() != nullptr) {
             if (!form->IsGameGoing()) QTest::mouseClick(form->B_Start, Qt::LeftButton);
             QTest::mouseClick(form->B_Start, Qt::LeftButton);
@@ -59,7 +82,28 @@ class TestSoak : public QObject {
         QCoreApplication::processEvents();
         // Free memory the allocator still holds says nothing of what is kept alive.
         malloc_trim(0);
-        return ResidentKiB();
+        return ReadMemory();
+    }
+
+    // Escape slides the bar up; once the slide is over it stands on the bottom edge.
+    // Escape again closes it.
+    bool OpenAndCloseBar(int cycle) {
+        TPopup* bar = form->ToolbarPopup;
+        QTest::keyClick(form, Qt::Key_Escape);
+        game.Advance(0.25);
+        QCoreApplication::processEvents();
+        if (!bar->IsOpen() || !bar->Bar()->isVisible() || bar->PositionY() != 0.0f) {
+            qWarning("cycle %d: the bar is not open and in place (at %g)", cycle,
+                     double(bar->PositionY()));
+            return false;
+        }
+        QTest::keyClick(form, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        if (bar->IsOpen() || bar->Bar()->isVisible()) {
+            qWarning("cycle %d: the bar did not close", cycle);
+            return false;
+        }
+        return true;
     }
 
 private slots:
@@ -72,51 +116,78 @@ private slots:
 
     void cleanup() { game.Close(); }
 
-    void startAndGiveUp() {
-        const long baseline = TFmxObject::LiveCount();
-        long memoryAfterWarmUp = 0;
-        for (int cycle = 0; cycle < 10000; ++cycle) {
-            QTest::mouseClick(form->B_Next, Qt::LeftButton);
-            QTest::mouseClick(form->B_Start, Qt::LeftButton);
-            game.Advance(0.03);
-            QTest::mouseClick(form->B_Start, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            if (TFmxObject::LiveCount() != baseline) {
-                QFAIL(qPrintable(QStringLiteral("cycle %1: %2 live objects, %3 at the start")
-                                     .arg(cycle).arg(TFmxObject::LiveCount()).arg(baseline)));
-            }
-            if (cycle == 99) memoryAfterWarmUp = MemoryAtRest();
-        }
-        QCOMPARE(TAnimationClock::Instance().RunningCount(), 0);
-        if (MemoryIsMeasurable) {
-            const long growth = MemoryAtRest() - memoryAfterWarmUp;
-            QVERIFY2(growth <= 2048, qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));
-        }
+    void play_data() {
+        QTest::addColumn<int>("cycles");
+        QTest::addColumn<Ending>("ending");
+        QTest::addColumn<Choice>("choice");
+        QTest::addColumn<bool>("bar");
+        // Given up at once: the cheapest game, so the most of them.
+        QTest::newRow("give up, Next") << 10000 << Ending::GiveUp << Choice::Next << false;
+        QTest::newRow("solve, Next") << 2000 << Ending::Solve << Choice::Next << false;
+        // Every stage many times over in both directions, wrapping round at each end,
+        // with the bar slid up and closed after every game.
+        QTest::newRow("give up, Previous, bar")
+            << 65 * 20 << Ending::GiveUp << Choice::Previous << true;
+        QTest::newRow("solve, Next, bar") << 65 * 20 << Ending::Solve << Choice::Next << true;
     }
 
-    void startAndSolve() {
+    void play() {
+        QFETCH(int, cycles);
+        QFETCH(Ending, ending);
+        QFETCH(Choice, choice);
+        QFETCH(bool, bar);
+        const int stages = form->Stage()->StageLen();
+        const int step = choice == Choice::Next ? 1 : -1;
+        TButton* chooser = choice == Choice::Next ? form->B_Next : form->B_Previous;
+        const int firstStage = form->SelectedStage();
         const long baseline = TFmxObject::LiveCount();
-        long memoryAfterWarmUp = 0;
-        for (int cycle = 0; cycle < 2000; ++cycle) {
-            QTest::mouseClick(form->B_Next, Qt::LeftButton);
+        // Warm once every stage has been played: each of its characters has a mesh.
+        const int warmUp = stages + 35;
+        TMemory afterWarmUp;
+        for (int cycle = 0; cycle < cycles; ++cycle) {
+            QTest::mouseClick(chooser, Qt::LeftButton);
+            const int stage = ((firstStage + step * (cycle + 1)) % stages + stages) % stages;
+            if (form->SelectedStage() != stage) {
+                QFAIL(qPrintable(QStringLiteral("cycle %1: stage %2 chosen, %3 expected")
+                                     .arg(cycle)
+                                     .arg(form->SelectedStage())
+                                     .arg(stage)));
+            }
             QTest::mouseClick(form->B_Start, Qt::LeftButton);
-            game.Advance(1.1);  // every spin past its delay
-            QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(game.Odd()));
+            long expected = baseline;
+            if (ending == Ending::GiveUp) {
+                game.Advance(0.03);
+                QTest::mouseClick(form->B_Start, Qt::LeftButton);
+            } else {
+                game.Advance(1.1);  // every spin past its delay
+                QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {},
+                                  game.ViewportPointOf(game.Odd()));
+                if (form->L_Attention->text() != u"正解！")
+                    QFAIL(qPrintable(QStringLiteral("cycle %1 not solved").arg(cycle)));
+                // The frozen grid stays on screen until the next Start replaces it.
+                expected += GridObjects(form->Stage()->StageData(stage));
+            }
             QCoreApplication::processEvents();
-            if (form->L_Attention->text() != u"正解！") QFAIL(qPrintable(QStringLiteral("cycle %1 not solved").arg(cycle)));
-            // The frozen grid stays on screen until the next Start replaces it.
-            const long expected = baseline + GridObjects(form->Stage()->StageData(form->SelectedStage()));
+            if (bar && !OpenAndCloseBar(cycle)) QFAIL("the bar did not open and close");
             if (TFmxObject::LiveCount() != expected) {
                 QFAIL(qPrintable(QStringLiteral("cycle %1: %2 live objects, %3 expected")
-                                     .arg(cycle).arg(TFmxObject::LiveCount()).arg(expected)));
+                                     .arg(cycle)
+                                     .arg(TFmxObject::LiveCount())
+                                     .arg(expected)));
             }
-            if (cycle == 99) memoryAfterWarmUp = MemoryAtRest();
+            if (cycle == warmUp) afterWarmUp = MemoryAtRest();
         }
-        const long memoryAtEnd = MemoryAtRest();
+        const TMemory atEnd = MemoryAtRest();
         QCOMPARE(TFmxObject::LiveCount(), baseline);
+        QCOMPARE(TAnimationClock::Instance().RunningCount(), 0);
         if (MemoryIsMeasurable) {
-            const long growth = memoryAtEnd - memoryAfterWarmUp;
-            QVERIFY2(growth <= 2048, qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));
+            const long growth = atEnd.anonymous - afterWarmUp.anonymous;
+            qInfo(
+                "anonymous memory %ld KiB after warm-up, %ld KiB at the end; window buffers %ld, "
+                "%ld KiB",
+                afterWarmUp.anonymous, atEnd.anonymous, afterWarmUp.shared, atEnd.shared);
+            QVERIFY2(growth <= AllowedGrowthKiB,
+                     qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));
         }
     }
 };
