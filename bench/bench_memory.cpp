@@ -130,7 +130,8 @@ void PlayStage(GameFixture& game, bool solve) {
 
 int main(int argc, char* argv[]) {
     Application::PrepareGraphics();
-    QApplication app(argc, argv);
+    // Made as the game makes it, with the same allocator settings.
+    QApplication app = Application::Create(argc, argv);
     JapaneseFont::InstallFallback();
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 8;
 

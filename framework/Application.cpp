@@ -13,6 +13,10 @@
 #include <mutex>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 // What Qt says while the application object is being made is held back until it is
 // known whether a window system could be opened. Where one could, it goes out as usual;
@@ -85,6 +89,13 @@ void Application::PrepareGraphics() {
 }
 
 QApplication Application::Create(int& argc, char* argv[]) {
+#ifdef __GLIBC__
+    // glibc raises the size from which it maps blocks of their own to the largest block
+    // freed so far. Once the 3D view's canvas has grown, its frame-sized buffers would
+    // then come from the heap and, freed, stay there as holes (6 to 12 MB at full
+    // screen); a fixed size hands them back to the system when they go.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // Qt alone decides which window system to open, from its environment variables,
     // the session type and its plugins; only its failure is caught here.
     const THoldMessages hold;
