@@ -2,12 +2,10 @@
 // stages chosen forwards and backwards, the menu bar slid up and closed between games.
 // The scene must come back to the same number of live objects every time, and the
 // process's memory must stay flat once every stage has been seen.
-#include <malloc.h>
-
-#include <QFile>
+#include "TestMain.h"
 
 #include "GameFixture.h"
-#include "TestMain.h"
+
 #include "framework/AnimationClock.h"
 #include "framework/Controls.h"
 #include "framework/Popup.h"
@@ -15,6 +13,10 @@
 #include "framework/Viewport3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
+
+#include <QFile>
+
+#include <malloc.h>
 
 namespace {
 // What the process holds in memory, in KiB, from /proc/self/status. Anonymous memory is
