@@ -6,13 +6,14 @@
 #include <QApplication>
 #include <QTest>
 
-// Like QTEST_MAIN, with the start-up the game itself does: OpenGL 3.3 for 3D widgets
-// and the default font's Japanese fallback.
-#define MOJI_TEST_MAIN(TestObject)                 \
-    int main(int argc, char* argv[]) {             \
-        Application::PrepareGraphics();            \
-        QApplication app(argc, argv);              \
-        JapaneseFont::InstallFallback();           \
-        TestObject test;                           \
-        return QTest::qExec(&test, argc, argv);    \
+// Like QTEST_MAIN, with the start-up the game itself does: OpenGL 3.3 for 3D widgets,
+// the application made as the game makes it (its allocator settings included) and the
+// default font's Japanese fallback.
+#define MOJI_TEST_MAIN(TestObject)                            \
+    int main(int argc, char* argv[]) {                        \
+        Application::PrepareGraphics();                       \
+        QApplication app = Application::Create(argc, argv);   \
+        JapaneseFont::InstallFallback();                      \
+        TestObject test;                                      \
+        return QTest::qExec(&test, argc, argv);               \
     }
