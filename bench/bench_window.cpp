@@ -223,13 +223,20 @@ int main(int argc, char* argv[]) {
         QCoreApplication app(argc, argv);
         return Drive(Bench::CountOption(argc, argv, "--runs", 3), Bench::CountOption(argc, argv, "--seconds", 5));
     }
-    Application::PrepareGraphics();
-    QApplication app(argc, argv);
     const QString role = QString::fromLocal8Bit(argv[2]);
     const double seconds = argc > 3 ? std::atof(argv[3]) : 5;
+    Application::PrepareGraphics();
     int status = 2;
-    if (role.startsWith(u"game")) status = RunGame(QString::fromLatin1(mode), role.section(u':', 1).toInt(), seconds);
-    if (role == u"floor" || role == u"widget") status = RunBare(QString::fromLatin1(mode), role == u"floor", seconds);
+    if (role.startsWith(u"game")) {
+        // Made exactly as the game makes it, allocator settings included: whatever the
+        // game's start-up costs in motion belongs to the game's figures.
+        QApplication app = Application::Create(argc, argv);
+        status = RunGame(QString::fromLatin1(mode), role.section(u':', 1).toInt(), seconds);
+    } else if (role == u"floor" || role == u"widget") {
+        // The bare windows are plain Qt programs, as anyone would write them.
+        QApplication app(argc, argv);
+        status = RunBare(QString::fromLatin1(mode), role == u"floor", seconds);
+    }
     if (status == 2) {
         std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] | --launch|--memory|--motion|--idle ROLE [S]\n", argv[0]);
         return status;

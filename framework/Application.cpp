@@ -95,6 +95,12 @@ QApplication Application::Create(int& argc, char* argv[]) {
     // then come from the heap and, freed, stay there as holes (6 to 12 MB at full
     // screen); a fixed size hands them back to the system when they go.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // A fixed mapping size also fixes the size from which the heap's free top goes back
+    // to the system, at 128 KiB. Every frame the software renderer takes about 1 MB of
+    // scratch in small blocks and frees it (1.3 MB for a tumbling grid at 3840 x 2160):
+    // with that trim size the heap would shrink and grow again 33 times a second, each
+    // time faulting its pages in anew. A frame's scratch stays below this one.
+    mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
 #endif
     // Qt alone decides which window system to open, from its environment variables,
     // the session type and its plugins; only its failure is caught here.

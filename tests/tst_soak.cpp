@@ -17,6 +17,9 @@
 #include <QFile>
 
 #include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 
 namespace {
 // What the process holds in memory, in KiB, from /proc/self/status. Anonymous memory is
@@ -60,6 +63,14 @@ long GridObjects(const TQelStageData& d) {
     const long cells = long(d.rcount) * d.ccount;
     const long spinsPerCell = (d.roundz != 0) + (d.roundy != 0) + (d.roundx != 0);
     return 1 + cells * (2 + spinsPerCell) + (d.roundall != 0);
+}
+
+// Pages the process has had to fault in so far: each is memory it took from the system
+// or got back after giving it up.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 enum class Ending { GiveUp, Solve };
@@ -106,6 +117,13 @@ class TestSoak : public QObject {
             return false;
         }
         return true;
+    }
+
+    // Moves the clock on by one tick of the animation clock and waits for its frame.
+    bool DrawNextFrame() {
+        const long drawn = form->Viewport3D1->FramesDrawn();
+        game.Advance(0.03);
+        return QTest::qWaitFor([&] { return form->Viewport3D1->FramesDrawn() > drawn; }, 2000);
     }
 
 private slots:
@@ -191,6 +209,39 @@ private slots:
             QVERIFY2(growth <= AllowedGrowthKiB,
                      qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));
         }
+    }
+
+    // Once a stage in motion is warm, a frame is drawn in memory the process already
+    // holds: nothing frame-sized or larger is taken from the system and given back on
+    // every frame, which would cost a page fault per 4 KiB each time. The canvas may
+    // still grow now and then as the characters turn, so the typical frame counts.
+    void motionTakesNoMemoryFromTheSystem_data() {
+        QTest::addColumn<int>("stage");
+        QTest::newRow("Stage14, spinning") << 13;
+        QTest::newRow("Stage53, tumbling") << 52;
+    }
+
+    void motionTakesNoMemoryFromTheSystem() {
+        QFETCH(int, stage);
+        if (!MemoryIsMeasurable) QSKIP("the sanitizer's allocator keeps its own memory");
+        // Big enough that a frame's scratch and its buffers are well over a megabyte.
+        form->resize(1280, 960);
+        QTest::qWait(50);
+        form->ScrollBar1->SetValue(float(stage));
+        QTest::mouseClick(form->B_Start, Qt::LeftButton);
+        game.Advance(1.1);  // every spin past its delay
+        for (int frame = 0; frame < 60; ++frame) QVERIFY(DrawNextFrame());
+        std::vector<long> faults;
+        for (int frame = 0; frame < 60; ++frame) {
+            const long before = PageFaults();
+            QVERIFY(DrawNextFrame());
+            faults.push_back(PageFaults() - before);
+        }
+        std::nth_element(faults.begin(), faults.begin() + 30, faults.end());
+        const long typical = faults[30];
+        qInfo("page faults in a typical frame: %ld; most in one frame: %ld", typical,
+              *std::max_element(faults.begin(), faults.end()));
+        QVERIFY2(typical <= 4, qPrintable(QStringLiteral("%1 page faults").arg(typical)));
     }
 };
 
