@@ -5,6 +5,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the frame's bytes are read back in a 32-bit image's little-endian order");
+
 TOffscreenRenderer::TOffscreenRenderer() = default;
 
 TOffscreenRenderer::~TOffscreenRenderer() { Discard(); }
@@ -71,8 +73,8 @@ bool TOffscreenRenderer::Fail(QImage& target, const QColor& background, const QS
 bool TOffscreenRenderer::Render(QImage& target, QSize frameSize, QRect canvas, QRect area, TFmxObject* root,
                                 const TCamera* camera, float aspect, const QColor& background) {
     if (canvas.isEmpty()) return true;
-    // Blue, green, red, alpha bytes: what a little-endian RGB32 image holds, and an
-    // order OpenGL hands back without converting.
+    // Blue, green, red, alpha bytes: what a little-endian RGB32 image holds, and what
+    // the scene renderer leaves in the framebuffer.
     if (target.size() != canvas.size() || target.format() != QImage::Format_RGB32) {
         target = QImage(canvas.size(), QImage::Format_RGB32);
         area = canvas;
@@ -89,13 +91,13 @@ bool TOffscreenRenderer::Render(QImage& target, QSize frameSize, QRect canvas, Q
     }
     // The whole canvas is drawn: a software renderer clears a whole framebuffer far
     // faster than a part of it, and the objects lie within the area anyway. Only the
-    // area is read back. Drawn upside down, framebuffer rows are image rows: the area
-    // reads straight into its place in the image.
+    // area is read back, straight into its place in the image: its rows and bytes lie
+    // as the image's do, so the driver copies them without converting a pixel.
     scene_.Render(root, camera, frameSize, canvas.topLeft(), aspect, background);
     QOpenGLFunctions* gl = context_->functions();
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, target.bytesPerLine() / 4);
-    gl->glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_BGRA, GL_UNSIGNED_BYTE,
+    gl->glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_RGBA, GL_UNSIGNED_BYTE,
                      target.scanLine(area.y()) + area.x() * 4);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     framebuffer_->release();

@@ -42,11 +42,12 @@ void main() {
 }
 )";
 
+// Written blue first: see TSceneRenderer::Render.
 const char* const fragmentShader = R"(#version 330 core
 in vec3 shade;
 out vec4 fragment;
 void main() {
-    fragment = vec4(shade, 1.0);
+    fragment = vec4(shade.bgr, 1.0);
 }
 )";
 
@@ -127,7 +128,7 @@ QMatrix4x4 TSceneRenderer::ViewProjection(const TCamera& camera, float aspect) {
 void TSceneRenderer::Render(TFmxObject* root, const TCamera* camera, QSize frameSize, QPoint offset,
                             float aspect, const QColor& background) {
     glViewport(-offset.x(), -offset.y(), frameSize.width(), frameSize.height());
-    glClearColor(float(background.redF()), float(background.greenF()), float(background.blueF()), 1);
+    glClearColor(float(background.blueF()), float(background.greenF()), float(background.redF()), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (initialized_ && camera != nullptr && root != nullptr) DrawScene(root, *camera, aspect);
 }

@@ -32,9 +32,10 @@ public:
     // Frees every GL object; call with the context current, before it goes away.
     void Release();
     // Draws into the bound framebuffer the part of a frame of `frameSize` pixels that
-    // begins at `offset`, upside down: OpenGL keeps the bottom row first, so reading
-    // the pixels back row by row then gives an image the right way up without another
-    // pass over it.
+    // begins at `offset`, laid out as a QImage holds it, so that reading it back is a
+    // plain copy: upside down, because OpenGL keeps the bottom row first, and with red
+    // and blue swapped, because an RGBA framebuffer then holds each pixel's bytes in
+    // the order blue, green, red, alpha of a 32-bit image (QImage::Format_RGB32).
     void Render(TFmxObject* root, const TCamera* camera, QSize frameSize, QPoint offset, float aspect,
                 const QColor& background);
     // Scene to clip space, as Render draws it but the right way up.
