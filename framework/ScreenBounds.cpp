@@ -13,13 +13,12 @@ struct Extent {
     bool everywhere = false;
 };
 
-void AddBox(const TControl3D& control, const QMatrix4x4& toClip, QSize pixelSize, Extent& extent) {
-    const QMatrix4x4 matrix = toClip * control.AbsoluteMatrix();
-    const float half[3] = {control.Width() / 2, control.Height() / 2, control.Depth() / 2};
+// Adds the corners of the box of half sizes `half` about the origin of `toClip`.
+void AddCorners(const QMatrix4x4& toClip, const QVector3D& half, QSize pixelSize, Extent& extent) {
     for (int corner = 0; corner < 8; ++corner) {
-        const QVector4D clip = matrix.map(QVector4D((corner & 1) ? half[0] : -half[0],
-                                                    (corner & 2) ? half[1] : -half[1],
-                                                    (corner & 4) ? half[2] : -half[2], 1));
+        const QVector4D clip = toClip.map(QVector4D((corner & 1) ? half.x() : -half.x(),
+                                                    (corner & 2) ? half.y() : -half.y(),
+                                                    (corner & 4) ? half.z() : -half.z(), 1));
         if (clip.w() <= 1e-6f) {
             extent.everywhere = true;
             return;
@@ -33,20 +32,46 @@ void AddBox(const TControl3D& control, const QMatrix4x4& toClip, QSize pixelSize
     }
 }
 
-void Walk(TFmxObject* object, const QMatrix4x4& toClip, QSize pixelSize, Extent& extent) {
+enum class Turning { AsItStands, AnyWay };
+
+void AddText(const TControl3D& control, const QMatrix4x4& toClip, Turning turning, QSize pixelSize,
+             Extent& extent) {
+    const QMatrix4x4 matrix = control.AbsoluteMatrix();
+    const QVector3D half(control.Width() / 2, control.Height() / 2, control.Depth() / 2);
+    if (turning == Turning::AsItStands) {
+        AddCorners(toClip * matrix, half, pixelSize, extent);
+        return;
+    }
+    // The farthest corner from the centre, in the scene's units, is the sphere's radius.
+    const QVector3D centre = matrix.map(QVector3D());
+    float radius = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const QVector3D local((corner & 1) ? half.x() : -half.x(),
+                              (corner & 2) ? half.y() : -half.y(),
+                              (corner & 4) ? half.z() : -half.z());
+        radius = std::max(radius, (matrix.map(local) - centre).length());
+    }
+    QMatrix4x4 atCentre = toClip;
+    atCentre.translate(centre);
+    AddCorners(atCentre, QVector3D(radius, radius, radius), pixelSize, extent);
+}
+
+void Walk(TFmxObject* object, const QMatrix4x4& toClip, Turning turning, QSize pixelSize,
+          Extent& extent) {
     if (extent.everywhere) return;
     if (auto* control = dynamic_cast<TControl3D*>(object)) {
         if (!control->Visible()) return;
-        if (dynamic_cast<TText3D*>(control) != nullptr) AddBox(*control, toClip, pixelSize, extent);
+        if (dynamic_cast<TText3D*>(control) != nullptr)
+            AddText(*control, toClip, turning, pixelSize, extent);
     }
-    for (int i = 0; i < object->ChildrenCount(); ++i) Walk(object->Children(i), toClip, pixelSize, extent);
+    for (int i = 0; i < object->ChildrenCount(); ++i)
+        Walk(object->Children(i), toClip, turning, pixelSize, extent);
 }
-}  // namespace
 
-QRect ScreenBounds::Of(TFmxObject* root, const QMatrix4x4& viewProjection, QSize pixelSize) {
+QRect Bounds(TFmxObject* root, const QMatrix4x4& viewProjection, Turning turning, QSize pixelSize) {
     const QRect image(QPoint(0, 0), pixelSize);
     Extent extent;
-    if (root != nullptr) Walk(root, viewProjection, pixelSize, extent);
+    if (root != nullptr) Walk(root, viewProjection, turning, pixelSize, extent);
     if (extent.everywhere) return image;
     if (extent.left > extent.right) return {};
     // A pixel is covered where its centre is: widen to whole pixels, and one more for
@@ -54,4 +79,13 @@ QRect ScreenBounds::Of(TFmxObject* root, const QMatrix4x4& viewProjection, QSize
     const QRect covered(QPoint(int(std::floor(extent.left)) - 1, int(std::floor(extent.top)) - 1),
                         QPoint(int(std::ceil(extent.right)) + 1, int(std::ceil(extent.bottom)) + 1));
     return covered.intersected(image);
+}
+}  // namespace
+
+QRect ScreenBounds::Of(TFmxObject* root, const QMatrix4x4& viewProjection, QSize pixelSize) {
+    return Bounds(root, viewProjection, Turning::AsItStands, pixelSize);
+}
+
+QRect ScreenBounds::Reach(TFmxObject* root, const QMatrix4x4& viewProjection, QSize pixelSize) {
+    return Bounds(root, viewProjection, Turning::AnyWay, pixelSize);
 }

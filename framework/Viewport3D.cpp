@@ -51,8 +51,9 @@ QSize TViewport3D::PixelSize() const {
 
 QRect TViewport3D::DrawFrame() {
     const QSize pixels = PixelSize();
-    const QRect bounds =
-        camera_ ? ScreenBounds::Of(this, TSceneRenderer::ViewProjection(*camera_.get(), Aspect()), pixels) : QRect();
+    const QMatrix4x4 viewProjection =
+        camera_ ? TSceneRenderer::ViewProjection(*camera_.get(), Aspect()) : QMatrix4x4();
+    const QRect bounds = camera_ ? ScreenBounds::Of(this, viewProjection, pixels) : QRect();
     QRect area;
     if (stale_ || pixels != lastSize_) {
         // Everything, as after a resize or on another screen: the canvas starts again
@@ -62,10 +63,13 @@ QRect TViewport3D::DrawFrame() {
         area = QRect(QPoint(0, 0), pixels);
     } else {
         // What the last frame's objects covered is cleared, what they cover now is drawn;
-        // a canvas too small for them grows and is drawn whole.
+        // a canvas too small for them grows and is drawn whole. Objects that leave it
+        // are turning or moving: it grows at once to wherever they could turn where
+        // they stand, so that a spinning grid grows it once, not a pixel at a time with
+        // new frame-sized buffers each time.
         area = bounds | lastBounds_;
         if (!canvas_.contains(bounds)) {
-            canvas_ |= bounds;
+            canvas_ |= bounds | ScreenBounds::Reach(this, viewProjection, pixels);
             area |= canvas_;
         }
     }

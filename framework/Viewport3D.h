@@ -80,7 +80,8 @@ private:
     QColor color_{Qt::black};
     std::unique_ptr<TOffscreenRenderer> renderer_;
     QImage frame_;      // the canvas part of the last frame; elsewhere it is all Color()
-    QRect canvas_;      // device pixels where objects have been since the last full frame
+    QRect canvas_;      // device pixels objects covered, or could turn into, since the last
+                        // whole frame
     QRect lastBounds_;  // device pixels the last frame's objects could cover
     TWeak<TControl3D> pressed_;
     long framesDrawn_ = 0;

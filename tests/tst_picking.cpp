@@ -150,6 +150,56 @@ private slots:
         QVERIFY(bounds.width() < 200 && bounds.height() < 200);
     }
 
+    // Wherever a character stands, however it then turns about its centre, it stays
+    // within its reach; and the reach is no larger than the turning needs.
+    void screenReach_data() {
+        QTest::addColumn<QVector3D>("at");
+        QTest::addColumn<QVector3D>("size");  // width, height, depth
+        QTest::newRow("centre, flat") << QVector3D(0, 0, 0) << QVector3D(2, 2, 0.1f);
+        QTest::newRow("off centre, deep") << QVector3D(-4, 3, 0) << QVector3D(2, 2, 1);
+        QTest::newRow("tall, near the camera") << QVector3D(1, -1, -8) << QVector3D(1, 3, 0.5f);
+        QTest::newRow("partly off screen") << QVector3D(9, 0, 0) << QVector3D(2, 2, 0.1f);
+    }
+
+    void screenReach() {
+        QFETCH(QVector3D, at);
+        QFETCH(QVector3D, size);
+        TCamera camera(nullptr);
+        camera.Position.SetPoint({0, 0, -16});
+        const QSize pixels(800, 600);
+        const QMatrix4x4 toClip = camera.ProjectionMatrix(800.f / 600.f) * camera.ViewMatrix();
+        TDummy root(nullptr);
+        QCOMPARE(ScreenBounds::Reach(&root, toClip, pixels), QRect());
+        TText3D* text = Character(&root, at, 1, size.z());
+        text->SetWidth(size.x());
+        text->SetHeight(size.y());
+        const QRect reach = ScreenBounds::Reach(&root, toClip, pixels);
+        QRect covered;
+        for (int x = 0; x < 360; x += 15) {
+            for (int y = 0; y < 360; y += 15) {
+                for (int z = 0; z < 360; z += 15) {
+                    text->RotationAngle.SetX(float(x));
+                    text->RotationAngle.SetY(float(y));
+                    text->RotationAngle.SetZ(float(z));
+                    const QRect bounds = ScreenBounds::Of(&root, toClip, pixels);
+                    if (!bounds.isEmpty() && !reach.contains(bounds)) {
+                        QFAIL(qPrintable(QStringLiteral("turned %1, %2, %3: %4,%5 %6x%7 outside")
+                                             .arg(x).arg(y).arg(z).arg(bounds.x()).arg(bounds.y())
+                                             .arg(bounds.width()).arg(bounds.height())));
+                    }
+                    covered |= bounds;
+                }
+            }
+        }
+        // The sphere round the box is boxed in turn: a little more than the turns cover,
+        // never a great deal (where the screen's edge cuts neither).
+        if (!QRect(QPoint(1, 1), pixels - QSize(2, 2)).contains(reach)) return;
+        QVERIFY2(reach.width() <= covered.width() * 1.25 + 4 &&
+                     reach.height() <= covered.height() * 1.25 + 4,
+                 qPrintable(QStringLiteral("%1x%2 for %3x%4").arg(reach.width()).arg(reach.height())
+                                .arg(covered.width()).arg(covered.height())));
+    }
+
     void rayThroughTheViewport_data() {
         QTest::addColumn<QPointF>("pixel");
         QTest::addColumn<QVector3D>("expected");
