@@ -7,7 +7,7 @@
 //   launch to first frame                                         <= 1.5
 //   peak RSS after Start of a 10 x 10 stage                       <= 1.4
 //   CPU while Stage14 spins / Stage53 tumbles (floor: redrawn
-//   every 30 ms)                                                  <= 4.0
+//   every 30 ms), per second and per frame                        <= 2.0
 //   frames per second while they move                             >= 0.9
 //
 // and the game draws no frame in 5 s while nothing moves.
@@ -174,7 +174,7 @@ void Row(const char* figure, double value, double floor, double widget, double t
 int Drive(int runs, double seconds) {
     const QStringList roles = {QStringLiteral("game"), QStringLiteral("floor"), QStringLiteral("widget")};
     std::map<QString, std::vector<double>> launch, memory, idle;
-    std::map<QString, std::vector<double>> cpu, fps;
+    std::map<QString, std::vector<double>> cpu, fps, cpuPerFrame;
     const QString spinning = QStringLiteral("game:%1").arg(SpinningStage);
     const QString tumbling = QStringLiteral("game:%1").arg(TumblingStage);
     const QString sec = QString::number(seconds);
@@ -189,6 +189,8 @@ int Drive(int runs, double seconds) {
             auto values = Launch({QStringLiteral("--motion"), role, sec});
             cpu[role].push_back(values["cpu_percent"]);
             fps[role].push_back(values["fps"]);
+            // Percent of a core is ten milliseconds of CPU per second.
+            cpuPerFrame[role].push_back(values["fps"] > 0 ? values["cpu_percent"] * 10 / values["fps"] : 0);
         }
     }
     idle["game"].push_back(Launch({QStringLiteral("--idle"), QStringLiteral("game")})["fps"] * 5);
@@ -204,7 +206,10 @@ int Drive(int runs, double seconds) {
         median(memory["widget"]) / 1024, 1.4, true);
     for (const auto& [label, role] : {std::pair{"Stage14 spinning", spinning}, std::pair{"Stage53 tumbling", tumbling}}) {
         Row(qPrintable(QStringLiteral("CPU %, %1").arg(QLatin1String(label))), median(cpu[role]),
-            median(cpu[QStringLiteral("floor")]), median(cpu[QStringLiteral("widget")]), 4.0, true);
+            median(cpu[QStringLiteral("floor")]), median(cpu[QStringLiteral("widget")]), 2.0, true);
+        Row(qPrintable(QStringLiteral("CPU ms per frame, %1").arg(QLatin1String(label))),
+            median(cpuPerFrame[role]), median(cpuPerFrame[QStringLiteral("floor")]),
+            median(cpuPerFrame[QStringLiteral("widget")]), 2.0, true);
         Row(qPrintable(QStringLiteral("frames/s, %1").arg(QLatin1String(label))), median(fps[role]),
             median(fps[QStringLiteral("floor")]), median(fps[QStringLiteral("widget")]), 0.9, false);
     }
