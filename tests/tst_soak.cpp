@@ -1,7 +1,8 @@
 // Long play: thousands of games started and given up or solved across all stages, the
 // stages chosen forwards and backwards, the menu bar slid up and closed between games.
 // The scene must come back to the same number of live objects every time, and the
-// process's memory must stay flat once every stage has been seen.
+// process's memory must stay flat once every stage has been seen; a grid in motion, or
+// resized while it turns, must not keep taking memory from the system.
 #include "TestMain.h"
 
 #include "GameFixture.h"
@@ -242,6 +243,38 @@ private slots:
         qInfo("page faults in a typical frame: %ld; most in one frame: %ld", typical,
               *std::max_element(faults.begin(), faults.end()));
         QVERIFY2(typical <= 4, qPrintable(QStringLiteral("%1 page faults").arg(typical)));
+    }
+
+    // Resized again and again while a stage spins, in landscape and portrait, the view
+    // draws at each new size with buffers of that size, and gives back those of the old
+    // one: nothing frame-sized piles up. Read without handing free memory back first,
+    // as a player's process would hold it; a few megabytes of the allocator's free top
+    // come and go between readings, while one frame-sized buffer kept per size would
+    // add megabytes every round.
+    void resizedWhileSpinningKeepsNoOldBuffers() {
+        if (!MemoryIsMeasurable) QSKIP("the sanitizer's allocator keeps its own memory");
+        const QSize sizes[] = {{1280, 960}, {700, 1100}, {500, 400}, {1400, 800}, {900, 900}};
+        form->resize(sizes[0]);
+        form->ScrollBar1->SetValue(13.0f);  // Stage14, spinning
+        QTest::mouseClick(form->B_Start, Qt::LeftButton);
+        game.Advance(1.1);  // every spin past its delay
+        TMemory afterWarmUp;
+        constexpr int Rounds = 12;
+        for (int round = 0; round < Rounds; ++round) {
+            for (const QSize& size : sizes) {
+                form->resize(size);
+                for (int frame = 0; frame < 3; ++frame) QVERIFY(DrawNextFrame());
+                const QSize pixels = form->Viewport3D1->grabFramebuffer().size();
+                QCOMPARE(pixels, form->Viewport3D1->size() * form->Viewport3D1->devicePixelRatio());
+            }
+            if (round == 1) afterWarmUp = ReadMemory();
+        }
+        const TMemory atEnd = ReadMemory();
+        qInfo("anonymous memory %ld KiB after warm-up, %ld KiB at the end", afterWarmUp.anonymous,
+              atEnd.anonymous);
+        QVERIFY2(atEnd.anonymous - afterWarmUp.anonymous <= 4096,
+                 qPrintable(QStringLiteral("grew by %1 KiB")
+                                .arg(atEnd.anonymous - afterWarmUp.anonymous)));
     }
 };
 
