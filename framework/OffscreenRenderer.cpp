@@ -5,7 +5,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the frame's bytes are read back in a 32-bit image's little-endian order");
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+              "the frame's bytes are read back in a 32-bit image's little-endian order");
 
 TOffscreenRenderer::TOffscreenRenderer() = default;
 
