@@ -79,13 +79,7 @@ public:
 }  // namespace
 
 void Application::PrepareGraphics() {
-    QSurfaceFormat format;
-    format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setVersion(StartupCheck::NeededOpenGL.first, StartupCheck::NeededOpenGL.second);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setSamples(0);
-    QSurfaceFormat::setDefaultFormat(format);
+    QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(false));
 }
 
 QApplication Application::Create(int& argc, char* argv[]) {

@@ -14,6 +14,7 @@ void PrepareGraphics();
 // line on stderr naming the display tried, and status 1.
 QApplication Create(int& argc, char* argv[]);
 // After it exists: gives the default font its Japanese fallback, then checks that the
-// machine can draw `texts` and has OpenGL. Reports what is missing and returns false.
+// machine can draw `texts` and has OpenGL to draw with (OpenGL ES where only that is
+// enough). Reports what is missing and returns false.
 bool CheckMachine(const QString& texts);
 }  // namespace Application

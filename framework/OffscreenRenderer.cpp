@@ -53,8 +53,10 @@ void TOffscreenRenderer::Discard() {
 bool TOffscreenRenderer::EnsureFramebuffer(QSize pixelSize) {
     if (framebuffer_ && framebuffer_->size() == pixelSize) return true;
     framebuffer_.reset();  // its memory goes before the new one is taken
+    // A packed depth-stencil buffer: the one kind of depth buffer every OpenGL and
+    // OpenGL ES 3 driver gives a framebuffer object at 24 bits.
     framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(
-        pixelSize, QOpenGLFramebufferObject::Depth);
+        pixelSize, QOpenGLFramebufferObject::CombinedDepthStencil);
     return framebuffer_->isValid();
 }
 

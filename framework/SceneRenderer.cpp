@@ -5,12 +5,16 @@
 #include "framework/LightMaterialSource.h"
 #include "framework/Text3D.h"
 
+#include <QOpenGLContext>
+
 namespace {
 // The Phong reflection model, evaluated at the vertices and blended across each
 // triangle. A software renderer spends most of a frame per pixel; here the faces are
 // flat and the walls straight, so the normal is the same over every triangle and only
 // the faint specular term could differ from lighting each pixel.
-const char* const vertexShader = R"(#version 330 core
+// Shader bodies in the common ground of GLSL 3.30 and GLSL ES 3.00; the version line
+// for the context at hand goes before them (ShaderSource).
+const char* const vertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 uniform mat4 model;
@@ -43,13 +47,18 @@ void main() {
 )";
 
 // Written blue first: see TSceneRenderer::Render.
-const char* const fragmentShader = R"(#version 330 core
+const char* const fragmentShader = R"(
 in vec3 shade;
 out vec4 fragment;
 void main() {
     fragment = vec4(shade.bgr, 1.0);
 }
 )";
+
+QByteArray ShaderSource(const char* body) {
+    const bool es = QOpenGLContext::currentContext()->isOpenGLES();
+    return QByteArray(es ? "#version 300 es\nprecision highp float;" : "#version 330 core") + body;
+}
 
 QVector3D Rgb(const QColor& color) { return {float(color.redF()), float(color.greenF()), float(color.blueF())}; }
 
@@ -69,8 +78,8 @@ bool TSceneRenderer::Initialize() {
     if (initialized_) return true;
     initializeOpenGLFunctions();
     program_ = std::make_unique<QOpenGLShaderProgram>();
-    if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, vertexShader) ||
-        !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentShader) ||
+    if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, ShaderSource(vertexShader)) ||
+        !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, ShaderSource(fragmentShader)) ||
         !program_->link()) {
         program_.reset();
         return false;
@@ -129,7 +138,9 @@ void TSceneRenderer::Render(TFmxObject* root, const TCamera* camera, QSize frame
                             float aspect, const QColor& background) {
     glViewport(-offset.x(), -offset.y(), frameSize.width(), frameSize.height());
     glClearColor(float(background.blueF()), float(background.greenF()), float(background.redF()), 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil too, which nothing uses: clearing the whole of each depth-stencil
+    // pixel is a plain fill, where keeping a part of it would not be.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (initialized_ && camera != nullptr && root != nullptr) DrawScene(root, *camera, aspect);
 }
 

@@ -16,9 +16,10 @@
 class TCamera;
 class TFmxObject;
 
-// Draws a scene tree with OpenGL 3.3: the Phong reflection model with one directional
-// light plus a small global ambient level. Each distinct mesh is uploaded once and
-// shared by every object that shows it. All calls need the owning context current.
+// Draws a scene tree with OpenGL 3.3 or OpenGL ES 3.0: the Phong reflection model with
+// one directional light plus a small global ambient level. Each distinct mesh is
+// uploaded once and shared by every object that shows it. All calls need the owning
+// context current.
 class TSceneRenderer : protected QOpenGLExtraFunctions {
 public:
     static constexpr float GlobalAmbient = 0.25f;

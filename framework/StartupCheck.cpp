@@ -30,18 +30,51 @@ QString StartupCheck::FontProblem(const QString& texts) {
            FontRemedy();
 }
 
-std::optional<StartupCheck::TOpenGL> StartupCheck::OpenGLFound() {
+QSurfaceFormat StartupCheck::GraphicsFormat(bool openGLES) {
+    QSurfaceFormat format;
+    const TOpenGLVersion version = openGLES ? NeededOpenGLES : NeededOpenGL;
+    format.setRenderableType(openGLES ? QSurfaceFormat::OpenGLES : QSurfaceFormat::OpenGL);
+    format.setVersion(version.first, version.second);
+    if (!openGLES) format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    format.setSamples(0);
+    return format;
+}
+
+std::optional<StartupCheck::TOpenGL> StartupCheck::OpenGLFound(const QSurfaceFormat& format) {
     QOpenGLContext context;
-    context.setFormat(QSurfaceFormat::defaultFormat());
+    context.setFormat(format);
     QOffscreenSurface surface;
     surface.setFormat(context.format());
     surface.create();
     if (!context.create() || !context.makeCurrent(&surface)) return std::nullopt;
     const auto* renderer = context.functions()->glGetString(GL_RENDERER);
     const TOpenGL found{context.format().version(),
-                        QString::fromLatin1(reinterpret_cast<const char*>(renderer))};
+                        QString::fromLatin1(reinterpret_cast<const char*>(renderer)),
+                        context.isOpenGLES()};
     context.doneCurrent();
     return found;
+}
+
+bool StartupCheck::Enough(const std::optional<TOpenGL>& found) {
+    return found && found->version >= (found->es ? NeededOpenGLES : NeededOpenGL);
+}
+
+std::optional<StartupCheck::TOpenGL> StartupCheck::ChooseOpenGL() {
+    const std::optional<TOpenGL> desktop = OpenGLFound();
+#ifdef _WIN32
+    return desktop;
+#else
+    // Some drivers offer a newer OpenGL ES than desktop OpenGL (the Raspberry Pi's give
+    // desktop 3.1 and ES 3.1): the game draws the same with either.
+    if (Enough(desktop) || QSurfaceFormat::defaultFormat().renderableType() == QSurfaceFormat::OpenGLES)
+        return desktop;
+    const QSurfaceFormat es = GraphicsFormat(true);
+    const std::optional<TOpenGL> found = OpenGLFound(es);
+    if (!Enough(found)) return desktop;
+    QSurfaceFormat::setDefaultFormat(es);
+    return found;
+#endif
 }
 
 bool StartupCheck::IsSoftwareRenderer(const QString& renderer) {
@@ -57,11 +90,20 @@ QString StartupCheck::QtSays(const QString& qtMessage) {
 }
 
 namespace {
-bool Enough(const std::optional<StartupCheck::TOpenGL>& found) {
-    return found && found->version >= StartupCheck::NeededOpenGL;
+QString Named(StartupCheck::TOpenGLVersion version, bool es = false) {
+    return QStringLiteral("OpenGL %1%2.%3")
+        .arg(es ? QStringLiteral("ES ") : QString())
+        .arg(version.first)
+        .arg(version.second);
 }
-QString Named(StartupCheck::TOpenGLVersion version) {
-    return QStringLiteral("OpenGL %1.%2").arg(version.first).arg(version.second);
+// What the program can draw with on this platform.
+QString NeededNamed() {
+#ifdef _WIN32
+    return Named(StartupCheck::NeededOpenGL);
+#else
+    return Named(StartupCheck::NeededOpenGL) + QStringLiteral(" or ") +
+           Named(StartupCheck::NeededOpenGLES, true);
+#endif
 }
 }  // namespace
 
@@ -69,15 +111,15 @@ QString StartupCheck::OpenGLProblem(const std::optional<TOpenGL>& found, const Q
     if (Enough(found)) return {};
     const QString problem =
         found ? QStringLiteral("%1 is needed, but found %2%3")
-                    .arg(Named(NeededOpenGL), Named(found->version),
+                    .arg(NeededNamed(), Named(found->version, found->es),
                          found->renderer.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(found->renderer))
-              : QStringLiteral("No %1 context can be had").arg(Named(NeededOpenGL));
+              : QStringLiteral("No %1 context can be had").arg(NeededNamed());
     return problem + remedy;
 }
 
 QString StartupCheck::OpenGLProblem() {
     // The driver search only runs where something is wrong.
-    const std::optional<TOpenGL> found = OpenGLFound();
+    const std::optional<TOpenGL> found = ChooseOpenGL();
     return Enough(found) ? QString() : OpenGLProblem(found, OpenGLRemedy(found));
 }
 

@@ -3,33 +3,49 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QString>
+#include <QSurfaceFormat>
 #include <QStringList>
 
 #include <optional>
 #include <utility>
 
 // What the machine lacks to show the program's window, checked before it opens: a font
-// for every character it will draw, and an OpenGL 3.3 context. Each problem is one line
-// that says what is missing and how to get it.
+// for every character it will draw, and an OpenGL 3.3 context (or, on Linux, OpenGL ES
+// 3.0, as on the Raspberry Pi). Each problem is one line that says what is missing and
+// how to get it.
 namespace StartupCheck {
 using TOpenGLVersion = std::pair<int, int>;  // major, minor
-// The version every 3D widget asks for (see Application::PrepareGraphics).
+// The versions a 3D widget can draw with.
 inline constexpr TOpenGLVersion NeededOpenGL{3, 3};
-// What a context made with the default format offers.
+inline constexpr TOpenGLVersion NeededOpenGLES{3, 0};
+// What a context offers.
 struct TOpenGL {
     TOpenGLVersion version;
     QString renderer;  // as the driver names itself (GL_RENDERER)
+    bool es = false;   // OpenGL ES rather than desktop OpenGL
 };
+
+// The format every 3D widget asks for: OpenGL 3.3 core or OpenGL ES 3.0, with a depth
+// buffer and no multisampling.
+QSurfaceFormat GraphicsFormat(bool openGLES);
+// Whether `found` can draw the program's 3D view.
+bool Enough(const std::optional<TOpenGL>& found);
+// What the 3D widgets will draw with: desktop OpenGL where the default format gets
+// enough of it; where not, on Linux, OpenGL ES 3.0 where the driver offers it, which
+// then becomes the default format. Call once the application object exists, before
+// the first 3D widget draws.
+std::optional<TOpenGL> ChooseOpenGL();
 
 // The characters of `texts` that no installed font can draw, each once, in order.
 QString MissingCharacters(const QString& texts, const QFont& font = QGuiApplication::font());
 QString FontProblem(const QString& texts);
-// What a context made with the default format offers, or none where none can be made.
-std::optional<TOpenGL> OpenGLFound();
-// What keeps a program that needs OpenGL 3.3 from running with `found`, or empty; the
-// statement is followed by `remedy`.
+// What a context made with `format` offers, or none where none can be made.
+std::optional<TOpenGL> OpenGLFound(const QSurfaceFormat& format = QSurfaceFormat::defaultFormat());
+// What keeps the program from drawing with `found`, or empty; the statement is followed
+// by `remedy`.
 QString OpenGLProblem(const std::optional<TOpenGL>& found, const QString& remedy);
-// The same for this machine, with this platform's remedy.
+// The same for this machine, with this platform's remedy, once the OpenGL to draw with
+// is chosen (ChooseOpenGL).
 QString OpenGLProblem();
 // Whether `renderer` draws on the processor (Mesa's llvmpipe, softpipe or swrast).
 bool IsSoftwareRenderer(const QString& renderer);

@@ -126,6 +126,20 @@ private slots:
 
     void cleanup() { viewport.reset(); }
 
+    // Where desktop OpenGL falls short of 3.3 (held to 3.0 here through Mesa), the same
+    // frames are drawn with OpenGL ES, and every test below holds for them too.
+    void drawsWithTheOpenGLTheMachineOffers() {
+        const bool desktopLimited = qEnvironmentVariable("MESA_GL_VERSION_OVERRIDE") == u"3.0";
+#ifdef _WIN32
+        QSKIP("Windows draws with desktop OpenGL only");
+#endif
+        QCOMPARE(QSurfaceFormat::defaultFormat().renderableType(),
+                 desktopLimited ? QSurfaceFormat::OpenGLES : QSurfaceFormat::OpenGL);
+        AddText(QStringLiteral("積"), {}, 4);
+        QTRY_VERIFY(viewport->FramesDrawn() > 0);
+        QVERIFY(InkCentre(Frame()).x() > 0);
+    }
+
     void emptySceneIsBlack() {
         const QImage frame = Frame();
         QCOMPARE(frame.size(), QSize(Side, Side) * viewport->devicePixelRatio());

@@ -25,6 +25,7 @@
 namespace {
 bool FontsHidden() { return qEnvironmentVariable("FONTCONFIG_FILE").endsWith(u"no-fonts.conf"); }
 bool OpenGLLimited() { return qEnvironmentVariable("MESA_GL_VERSION_OVERRIDE") == u"3.0"; }
+bool OpenGLESLimited() { return qEnvironmentVariable("MESA_GLES_VERSION_OVERRIDE") == u"2.0"; }
 
 #ifdef _WIN32
 // The message boxes that process `process` shows.
@@ -71,11 +72,26 @@ private slots:
         QVERIFY2(problem.endsWith(StartupCheck::FontRemedy()), qPrintable(problem));
     }
 
+    // Desktop OpenGL 3.0 alone is not enough, but on Linux OpenGL ES 3 is, and the 3D
+    // widgets then draw with it; the message is for machines with neither.
     void openGLCheck() {
         const QString problem = StartupCheck::OpenGLProblem();
+#ifndef _WIN32
+        if (OpenGLLimited() && !OpenGLESLimited()) {
+            QCOMPARE(problem, QString());
+            QCOMPARE(QSurfaceFormat::defaultFormat().renderableType(), QSurfaceFormat::OpenGLES);
+            const std::optional<StartupCheck::TOpenGL> chosen = StartupCheck::ChooseOpenGL();
+            QVERIFY(chosen && chosen->es && chosen->version >= StartupCheck::NeededOpenGLES);
+            return;
+        }
+        const QString needed = QStringLiteral("OpenGL 3.3 or OpenGL ES 3.0 is needed");
+#else
+        const QString needed = QStringLiteral("OpenGL 3.3 is needed");
+#endif
         if (OpenGLLimited()) {
-            QVERIFY2(problem.contains(u"OpenGL 3.3 is needed, but found OpenGL 3.0"),
+            QVERIFY2(problem.contains(needed + QStringLiteral(", but found OpenGL 3.0")),
                      qPrintable(problem));
+            QCOMPARE(QSurfaceFormat::defaultFormat().renderableType(), QSurfaceFormat::OpenGL);
 #ifndef _WIN32
             // Only Mesa obeys the override, so Mesa is there: installing it is no advice,
             // and its software renderer, which draws here, is no way out either.
@@ -91,6 +107,33 @@ private slots:
     }
 
 #ifndef _WIN32
+    // OpenGL ES is measured against its own version.
+    void openGLESMessage_data() {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<bool>("es");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("ES 3.1, as on a Raspberry Pi") << 3 << 1 << true << QString();
+        QTest::newRow("ES 3.0") << 3 << 0 << true << QString();
+        QTest::newRow("ES 2.0") << 2 << 0 << true
+                                << "OpenGL 3.3 or OpenGL ES 3.0 is needed, but found OpenGL ES 2.0";
+        QTest::newRow("desktop 3.1") << 3 << 1 << false
+                                     << "OpenGL 3.3 or OpenGL ES 3.0 is needed, but found OpenGL 3.1";
+    }
+
+    void openGLESMessage() {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(bool, es);
+        QFETCH(QString, says);
+        const std::optional<StartupCheck::TOpenGL> found =
+            StartupCheck::TOpenGL{{major, minor}, QStringLiteral("V3D 4.2"), es};
+        QCOMPARE(StartupCheck::Enough(found), says.isEmpty());
+        const QString problem = StartupCheck::OpenGLProblem(found, QString());
+        QCOMPARE(problem.isEmpty(), says.isEmpty());
+        QVERIFY2(problem.contains(says), qPrintable(problem));
+    }
+
     void openGLMessage_data() {
         QTest::addColumn<int>("major");  // 0: no context at all
         QTest::addColumn<int>("minor");
