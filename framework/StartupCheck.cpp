@@ -67,8 +67,9 @@ std::optional<StartupCheck::TOpenGL> StartupCheck::ChooseOpenGL() {
 #else
     // Some drivers offer a newer OpenGL ES than desktop OpenGL (the Raspberry Pi's give
     // desktop 3.1 and ES 3.1): the game draws the same with either.
-    if (Enough(desktop) || QSurfaceFormat::defaultFormat().renderableType() == QSurfaceFormat::OpenGLES)
-        return desktop;
+    const bool chosenBefore =
+        QSurfaceFormat::defaultFormat().renderableType() == QSurfaceFormat::OpenGLES;
+    if (Enough(desktop) || chosenBefore) return desktop;
     const QSurfaceFormat es = GraphicsFormat(true);
     const std::optional<TOpenGL> found = OpenGLFound(es);
     if (!Enough(found)) return desktop;
