@@ -117,8 +117,8 @@ private slots:
         QTest::newRow("ES 3.0") << 3 << 0 << true << QString();
         QTest::newRow("ES 2.0") << 2 << 0 << true
                                 << "OpenGL 3.3 or OpenGL ES 3.0 is needed, but found OpenGL ES 2.0";
-        QTest::newRow("desktop 3.1") << 3 << 1 << false
-                                     << "OpenGL 3.3 or OpenGL ES 3.0 is needed, but found OpenGL 3.1";
+        QTest::newRow("desktop 3.1")
+            << 3 << 1 << false << "OpenGL 3.3 or OpenGL ES 3.0 is needed, but found OpenGL 3.1";
     }
 
     void openGLESMessage() {
