@@ -25,7 +25,9 @@
 namespace {
 bool FontsHidden() { return qEnvironmentVariable("FONTCONFIG_FILE").endsWith(u"no-fonts.conf"); }
 bool OpenGLLimited() { return qEnvironmentVariable("MESA_GL_VERSION_OVERRIDE") == u"3.0"; }
+#ifndef _WIN32
 bool OpenGLESLimited() { return qEnvironmentVariable("MESA_GLES_VERSION_OVERRIDE") == u"2.0"; }
+#endif
 
 #ifdef _WIN32
 // The message boxes that process `process` shows.
