@@ -79,7 +79,13 @@ public:
 }  // namespace
 
 void Application::PrepareGraphics() {
+#ifdef __EMSCRIPTEN__
+    // A browser offers WebGL 2, which is OpenGL ES 3.0, and Qt makes the page's one
+    // WebGL context from this format: a canvas never holds a second kind.
+    QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(true));
+#else
     QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(false));
+#endif
 }
 
 QApplication Application::Create(int& argc, char* argv[]) {

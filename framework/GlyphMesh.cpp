@@ -282,7 +282,7 @@ TGlyphMesh BuildGlyphMesh(const QFont& font, const QString& text) {
     if (boundary.error != 0 || faces.error != 0) {
         const GLenum error = boundary.error != 0 ? boundary.error : faces.error;
         qWarning("BuildGlyphMesh: tessellating \"%s\" failed: %s", qUtf8Printable(text),
-                 reinterpret_cast<const char*>(gluErrorString(error)));
+                 GluErrorText(error));
     }
 
     std::vector<TTriangle> triangles(faces.corners.size() / 3);

@@ -22,8 +22,10 @@ const char* TOffscreenRenderer::MakeCurrent() {
         context_->setFormat(QSurfaceFormat::defaultFormat());
         surface_ = std::make_unique<QOffscreenSurface>();
         surface_->setFormat(QSurfaceFormat::defaultFormat());
+        // A browser's offscreen surface says it is not valid, yet contexts are made
+        // current on it; where a surface truly cannot be had, that fails below.
         surface_->create();
-        if (!context_->create() || !surface_->isValid()) return "no OpenGL context could be made";
+        if (!context_->create()) return "no OpenGL context could be made";
     }
     if (!MakeContextCurrent(*context_, *surface_)) return "its OpenGL context could not be made current";
     if (!scene_.Initialize()) return "its shaders could not be built";

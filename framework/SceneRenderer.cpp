@@ -167,6 +167,10 @@ void TSceneRenderer::DrawScene(TFmxObject* root, const TCamera& camera, float as
 
     DrawTree(root, QMatrix4x4());
     program_->release();
+    // In a browser every context is the page's one WebGL context, which Qt also
+    // composes the windows with: it must find the state as it expects it.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
 }
 
 void TSceneRenderer::DrawTree(TFmxObject* object, const QMatrix4x4& parentMatrix) {

@@ -11,6 +11,10 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include "framework/BrowserPage.h"
+#endif
+
 QString StartupCheck::MissingCharacters(const QString& texts, const QFont& font) {
     const QFontMetrics metrics(font);
     QString missing;
@@ -99,7 +103,9 @@ QString Named(StartupCheck::TOpenGLVersion version, bool es = false) {
 }
 // What the program can draw with on this platform.
 QString NeededNamed() {
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+    return Named(StartupCheck::NeededOpenGLES, true) + QStringLiteral(" (WebGL 2)");
+#elif defined(_WIN32)
     return Named(StartupCheck::NeededOpenGL);
 #else
     return Named(StartupCheck::NeededOpenGL) + QStringLiteral(" or ") +
@@ -134,6 +140,10 @@ QStringList StartupCheck::Problems(const QString& texts) {
 
 void StartupCheck::Report(const QStringList& problems) {
     for (const QString& problem : problems) std::fprintf(stderr, "%s\n", qPrintable(problem));
+#ifdef __EMSCRIPTEN__
+    BrowserPage::ShowProblems(problems);
+    return;
+#endif
     // Nobody could see or dismiss a box on a screen that does not exist.
     if (QGuiApplication::platformName() == u"offscreen") return;
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),

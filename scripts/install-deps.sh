@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages this game needs to build, run and test: for Linux, or
-# with `windows`, for the Windows version cross-built on Debian and tested under Wine.
+# Installs the Debian packages this game needs to build, run and test: for Linux; with
+# `windows`, for the Windows version cross-built on Debian and tested under Wine; with
+# `web`, for the browser version built with Emscripten and tested in Chromium.
 # Quick no-op when everything is already there, so the README commands can call it
 # every time.
-# usage: scripts/install-deps.sh [windows]
+# usage: scripts/install-deps.sh [windows|web]
 set -euo pipefail
 
 linux_packages=(
@@ -26,8 +27,18 @@ windows_packages=(
   wine wine64 xvfb xauth  # the tests, run as Windows programs
   xz-utils dpkg-dev patch  # Qt for Windows: unpacked, or built from Debian's source
 )
+web_packages=(
+  cmake ninja-build xz-utils
+  emscripten node-acorn  # the compiler, and the parser its JavaScript steps need
+  qt6-base-dev qt6-base-dev-tools  # moc, rcc and uic, and their CMake packages, run here
+  fonts-noto-cjk python3-fonttools  # the Japanese font subset the game carries
+  nodejs chromium chromium-common  # the tests: a static server, and a real browser
+  dpkg-dev patch  # Qt for WebAssembly: built from Debian's source where no archive is given
+)
 if [ "${1:-}" = windows ]; then
   packages=("${windows_packages[@]}")
+elif [ "${1:-}" = web ]; then
+  packages=("${web_packages[@]}")
 else
   packages=("${linux_packages[@]}")
 fi
@@ -37,6 +48,8 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
   [ "$status" = installed ] || missing+=("$p")
 done
+# npm comes with some Node.js builds and separately with Debian's.
+if [ "${1:-}" = web ] && ! command -v npm >/dev/null; then missing+=(npm); fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}" >&2

@@ -1,0 +1,213 @@
+// Loads the game into the page: checks that the browser can run it, downloads and
+// compiles the program with a progress bar, starts it in a canvas that fills the page,
+// and shows in the page what the program cannot show in its window: why it cannot
+// start, and that it has ended.
+"use strict";
+
+(function () {
+  const program = JSON.parse(document.getElementById("program").textContent);
+  const body = document.body;
+  const panel = {
+    loading: document.getElementById("loading"),
+    progress: document.getElementById("progress"),
+    progressText: document.getElementById("progress-text"),
+    message: document.getElementById("message"),
+    restart: document.getElementById("restart"),
+  };
+  let ended = false;
+
+  function setState(state) {
+    body.dataset.state = state;
+  }
+
+  // A message in place of the game: each line a paragraph.
+  function showMessage(state, lines, restartLabel) {
+    if (ended) return;
+    ended = state !== "running";
+    const game = document.getElementById("game");
+    // Nothing of the program shows once it has stopped.
+    game.replaceChildren();
+    panel.loading.hidden = true;
+    panel.message.replaceChildren(
+      ...lines.map((line) => {
+        const p = document.createElement("p");
+        p.textContent = line;
+        return p;
+      }),
+    );
+    panel.message.hidden = false;
+    panel.restart.hidden = !restartLabel;
+    if (restartLabel) {
+      panel.restart.textContent = restartLabel;
+      panel.restart.focus();
+    }
+    setState(state);
+  }
+
+  function showLoadFailure(what) {
+    showMessage(
+      "failed",
+      [
+        "The game could not be loaded: " + what + ".",
+        "Check the connection and reload the page.",
+      ],
+      "Reload",
+    );
+  }
+
+  // What the program calls (framework/BrowserPage.cpp).
+  window.mojiPage = {
+    showProblems(lines) {
+      showMessage("problem", Array.from(lines), "Reload");
+    },
+    showEnded() {
+      showMessage("ended", ["Moji Sagashi has ended."], "Play again");
+    },
+  };
+
+  panel.restart.addEventListener("click", () => location.reload());
+
+  function browserProblem() {
+    if (typeof WebAssembly !== "object") {
+      return [
+        "This browser cannot run WebAssembly, which the game is made of.",
+        "Open the game in a current version of Chrome, Edge, Firefox or Safari.",
+      ];
+    }
+    const probe = document.createElement("canvas");
+    if (!probe.getContext("webgl2")) {
+      return [
+        "This browser offers no WebGL 2, which the game draws its 3D characters with.",
+        "Turn on hardware acceleration (graphics acceleration) in the browser's settings " +
+          "and restart the browser, or open the game in a current version of Chrome, Edge, " +
+          "Firefox or Safari.",
+      ];
+    }
+    return null;
+  }
+
+  function setProgress(fraction, text) {
+    panel.progress.value = Math.max(0, Math.min(1, fraction));
+    panel.progressText.textContent = text;
+  }
+
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(src + " did not arrive"));
+      document.body.appendChild(script);
+    });
+  }
+
+  // The program's bytes, counted as they arrive. A server that compresses them gives no
+  // length the page could use, so the size written into the page at build time is the
+  // measure.
+  async function download(url) {
+    let response;
+    try {
+      response = await fetch(url);
+    } catch (error) {
+      throw new Error(url + " could not be fetched (" + error.message + ")");
+    }
+    if (!response.ok) throw new Error(url + " answered " + response.status);
+    const encoded = response.headers.get("Content-Encoding");
+    const total =
+      program.wasmBytes ||
+      (!encoded && Number(response.headers.get("Content-Length"))) ||
+      0;
+    if (!response.body || !total) return new Uint8Array(await response.arrayBuffer());
+    const reader = response.body.getReader();
+    const chunks = [];
+    let received = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      received += value.length;
+      const megabytes = (received / 1e6).toFixed(1);
+      setProgress(0.9 * (received / total), "Loading… " + megabytes + " MB");
+    }
+    const bytes = new Uint8Array(received);
+    let offset = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, offset);
+      offset += chunk.length;
+    }
+    return bytes;
+  }
+
+  // The canvas Qt draws the game's window in, as its platform plugin expects one.
+  function makeCanvas() {
+    const canvas = document.createElement("canvas");
+    // Qt's plugin finds the canvas again by its id.
+    canvas.id = "qtcanvas";
+    canvas.className = "QtCanvas";
+    // Qt takes text input and the clipboard through an editable canvas.
+    canvas.contentEditable = true;
+    canvas.setAttribute("aria-label", document.title);
+    // A right click opens the game's menu bar, never the browser's context menu.
+    canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+    document.getElementById("game").appendChild(canvas);
+    return canvas;
+  }
+
+  async function start() {
+    const problem = browserProblem();
+    if (problem) {
+      showMessage("unsupported", problem);
+      return;
+    }
+    panel.loading.hidden = false;
+    setProgress(0, "Loading…");
+    let module;
+    try {
+      const [, bytes] = await Promise.all([
+        loadScript(program.name + ".js"),
+        download(program.name + ".wasm"),
+      ]);
+      setProgress(0.95, "Starting…");
+      module = await WebAssembly.compile(bytes);
+    } catch (error) {
+      showLoadFailure(error.message);
+      return;
+    }
+    if (typeof window.createQtAppInstance !== "function") {
+      showLoadFailure(program.name + ".js is not the game's program");
+      return;
+    }
+    const canvas = makeCanvas();
+    setState("running");
+    try {
+      await window.createQtAppInstance({
+        qtContainerElements: [canvas],
+        instantiateWasm(imports, successCallback) {
+          WebAssembly.instantiate(module, imports).then(
+            (instance) => successCallback(instance, module),
+            (error) => showLoadFailure("the program could not start (" + error.message + ")"),
+          );
+          return {};
+        },
+        locateFile: (file) => file,
+        print: (text) => console.log(text),
+        // What the program reports on stderr: Qt's warnings among them.
+        printErr: (text) => console.warn(text),
+        onAbort: (what) =>
+          showMessage(
+            "crashed",
+            ["The game stopped because of an error" + (what ? ": " + what : "") + "."],
+            "Reload",
+          ),
+        onExit: () => window.mojiPage.showEnded(),
+      });
+    } catch (error) {
+      if (!ended) showLoadFailure("the program could not start (" + error.message + ")");
+      return;
+    }
+    // Keys reach the game once its canvas has the focus.
+    canvas.focus();
+  }
+
+  start();
+})();

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the browser version on Debian 12: installs what is missing, brings Qt for
+# WebAssembly, builds the game with Emscripten, and makes
+#   BUILD_DIR/site/                               the site: index.html at its root, the
+#                                                 program's .js and .wasm, icons, licences
+#   BUILD_DIR/mojisagashi-VERSION-web.zip         that folder, index.html at the zip's root
+# Any static web host serves the site as it stands; scripts/play-web.sh serves it here.
+# Qt comes from the archive MOJI_QT_WASM_ARCHIVE names (a ready-built prefix packed as
+# qt6-wasm-6.4.2.tar.xz) or, without one, is built once from Debian's source into
+# BUILD_DIR/qt (about 40 minutes). scripts/test-web.sh tests the site in Chromium.
+# usage: scripts/web.sh [BUILD_DIR [extra cmake arguments...]]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(realpath -m "${1:-$root/build-web}")
+[ $# -gt 0 ] && shift
+
+"$root/scripts/install-deps.sh" web
+# Debian's emcc runs its JavaScript steps with the `node` on the PATH, which finds
+# Debian's acorn only where it is Debian's own node; and it runs this python, not a
+# shim that may come first on the PATH.
+export NODE_PATH=/usr/share/nodejs
+export EMSDK_PYTHON=/usr/bin/python3
+
+qt_home=$dir/qt
+qt_prefix=$qt_home/qt6-wasm-6.4.2
+archive=${MOJI_QT_WASM_ARCHIVE:-}
+if [ -n "$archive" ]; then
+  archive=$(realpath "$archive")
+  # Unpacked once; a different archive replaces what an earlier one left.
+  if [ "$(cat "$qt_home/unpacked-from" 2>/dev/null)" != "$archive" ] || [ ! -d "$qt_prefix" ]; then
+    echo "Unpacking Qt for WebAssembly from $archive" >&2
+    rm -rf "$qt_home" && mkdir -p "$qt_home"
+    tar -xJf "$archive" -C "$qt_home"
+    echo "$archive" > "$qt_home/unpacked-from"
+  fi
+elif [ ! -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+  echo "No MOJI_QT_WASM_ARCHIVE given: building Qt for WebAssembly from Debian's source" \
+       "into $qt_home (once; about 40 minutes)" >&2
+  "$root/scripts/build-qt-wasm.sh" "$qt_home"
+fi
+[ -x "$qt_prefix/bin/qt-cmake" ] || {
+  echo "No Qt for WebAssembly in $qt_prefix" >&2
+  exit 1
+}
+
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  "$qt_prefix/bin/qt-cmake" -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+elif [ $# -gt 0 ]; then
+  cmake "$dir" "$@" >/dev/null
+fi
+cmake --build "$dir" --parallel "$(nproc)"
+
+# The site, made afresh so nothing stale stays in it, and its zip.
+rm -rf "$dir/site"
+cmake --install "$dir" --prefix "$dir/site" >/dev/null
+(cd "$dir" && rm -f ./*.zip && cpack -G ZIP >/dev/null)
+echo "Built $dir/site/index.html"
+for package in "$dir"/*.zip; do echo "Built $package"; done

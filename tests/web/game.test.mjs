@@ -1,0 +1,268 @@
+// The browser build end to end, in Debian's headless Chromium: the page, the game's
+// flow, its input and its end, through real input events, checked by what the page
+// shows. Run by scripts/test-web.sh, which builds and names the site.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import {
+  barShows,
+  click,
+  isCharacter,
+  isRed,
+  launch,
+  oddCell,
+  openGame,
+  panel,
+  panelRegion,
+  screenshot,
+  sleep,
+  start,
+  startSite,
+  viewArea,
+  waitFor,
+} from "./game.mjs";
+
+const site = process.env.MOJI_WEB_SITE;
+if (!site) throw new Error("MOJI_WEB_SITE names the site folder to test (scripts/test-web.sh sets it)");
+
+let server;
+let url;
+let browser;
+before(async () => {
+  ({ server, url } = await startSite(site));
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Every test ends with its page closed and no error in its console.
+async function withGame(options, body) {
+  const game = await openGame(browser, url, options);
+  try {
+    await body(game);
+    assert.deepEqual(game.errors, [], "the console shows no errors");
+  } finally {
+    await game.page.close();
+  }
+}
+
+describe("the page", () => {
+  it("is dark, titled, with the game's icon, and the game fills it without scroll bars", async () => {
+    await withGame({}, async (game) => {
+      const page = await game.page.evaluate(() => {
+        const canvas = document.querySelector("#game canvas").getBoundingClientRect();
+        return {
+          title: document.title,
+          icon: document.querySelector("link[rel=icon]")?.getAttribute("href"),
+          canvas: [canvas.x, canvas.y, canvas.width, canvas.height],
+          scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+        };
+      });
+      assert.equal(page.title, "Moji Sagashi");
+      assert.match(page.icon, /mojisagashi/);
+      assert.deepEqual(page.canvas, [0, 0, game.width, game.height]);
+      assert.equal(page.scrolls, false);
+      const picture = await screenshot(game);
+      // The panel runs down the right edge to the corners, the 3D view (black) fills
+      // the rest, and no title bar or frame lies above them.
+      for (const [x, y] of [[game.width - 2, 1], [game.width - 2, game.height - 2], [game.width - 20, game.height / 2]]) {
+        assert.ok(picture.isPanel(x, y), `panel at ${x},${y}`);
+      }
+      for (const [x, y] of [[1, 1], [game.width / 2, 1], [1, game.height - 2]]) {
+        assert.deepEqual(picture.at(x, y), [0, 0, 0], `3D view at ${x},${y}`);
+      }
+    });
+  });
+
+  it("relays the game out when the browser window is resized", async () => {
+    await withGame({}, async (game) => {
+      await start(game);
+      for (const [width, height] of [[900, 700], [2560, 1440], [800, 600]]) {
+        await game.page.setViewport({ width, height, deviceScaleFactor: 1 });
+        Object.assign(game, { width, height });
+        const picture = await waitFor(game, (p) => p.isPanel(width - 20, height - 20) && p.count(viewArea(game), isCharacter) > 500);
+        const grid = picture.bounds(viewArea(game), isCharacter);
+        // Centred in the view that is left beside the panel, and whole.
+        const view = viewArea(game);
+        assert.ok(grid.x > 0 && grid.y > 0, `grid inside at ${width}x${height}`);
+        assert.ok(grid.x + grid.width < view.width && grid.y + grid.height < height);
+        assert.ok(Math.abs(grid.x + grid.width / 2 - view.width / 2) < view.width * 0.05, `centred at ${width}x${height}`);
+      }
+    });
+  });
+
+  it("says what is missing where the browser offers no WebGL 2", async () => {
+    const plain = await launch(["--disable-webgl"]);
+    try {
+      const page = await plain.newPage();
+      await page.goto(url);
+      await page.waitForFunction(() => document.body.dataset.state === "unsupported", { timeout: 30_000 });
+      const text = await page.evaluate(() => document.body.innerText);
+      assert.match(text, /no WebGL 2/);
+      assert.match(text, /hardware acceleration/);
+    } finally {
+      await plain.close();
+    }
+  });
+
+  it("says so where the program cannot be downloaded", async () => {
+    const page = await browser.newPage();
+    try {
+      await page.setRequestInterception(true);
+      page.on("request", (request) =>
+        request.url().endsWith(".wasm") ? request.respond({ status: 404, body: "" }) : request.continue(),
+      );
+      await page.goto(url);
+      await page.waitForFunction(() => document.body.dataset.state === "failed", { timeout: 30_000 });
+      assert.match(await page.evaluate(() => document.body.innerText), /could not be loaded.*404/s);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe("the game", () => {
+  it("starts, counts the seconds, and finds the odd character clicked", async () => {
+    await withGame({}, async (game) => {
+      const view = viewArea(game);
+      const time = panelRegion(game, panel.timeLabel);
+      const message = panelRegion(game, panel.message);
+      const started = await start(game);
+      await sleep(2200);
+      const later = await screenshot(game);
+      assert.notEqual(later.region(time), started.region(time), "the seconds count");
+
+      const odd = oddCell(later, view, 4);
+      await game.page.mouse.click(odd.x, odd.y);
+      const found = await waitFor(game, (p) => p.count(odd.rect, isRed) > 100);
+      // Only the odd character turns red, and the panel's message changes.
+      assert.equal(found.count({ ...view, height: odd.rect.y }, isRed), 0);
+      assert.notEqual(found.region(message), later.region(message));
+      // The clock stops with the find.
+      await sleep(1500);
+      assert.equal((await screenshot(game)).region(time), found.region(time));
+    });
+  });
+
+  it("clears the grid on Give Up, and allows two quick Starts", async () => {
+    await withGame({}, async (game) => {
+      const view = viewArea(game);
+      await start(game);
+      await click(game, panel.startButton);  // now Give Up
+      await waitFor(game, (p) => p.count(view, isCharacter) === 0);
+      await click(game, panel.startButton);
+      await click(game, panel.startButton);
+      await sleep(1000);
+      // A Start and a Give Up: the grid is gone again, and a third click starts anew.
+      await waitFor(game, (p) => p.count(view, isCharacter) === 0);
+      await start(game);
+    });
+  });
+
+  it("wraps Previous from Stage1 to the last stage, and Next back", async () => {
+    await withGame({}, async (game) => {
+      const label = panelRegion(game, panel.stageLabel);
+      const first = await screenshot(game);
+      await click(game, panel.previousButton);
+      const last = await waitFor(game, (p) => p.region(label) !== first.region(label));
+      // The last stage is a tumbling one: its grid moves on its own.
+      const view = viewArea(game);
+      const grid = await start(game);
+      await sleep(400);
+      assert.notEqual((await screenshot(game)).region(view), grid.region(view));
+      await click(game, panel.startButton);  // Give Up
+      await waitFor(game, (p) => p.count(view, isCharacter) === 0);
+      await click(game, panel.nextButton);
+      await waitFor(game, (p) => p.region(label) === first.region(label));
+      assert.notEqual(last.region(label), first.region(label));
+    });
+  });
+});
+
+describe("the menu bar", () => {
+  it("opens with Escape, a right click (no context menu) and a swipe up from the bottom edge", async () => {
+    await withGame({ touch: true }, async (game) => {
+      const { page } = game;
+      await page.evaluate(() => {
+        window.contextMenus = 0;
+        addEventListener("contextmenu", (event) => {
+          if (!event.defaultPrevented) ++window.contextMenus;
+        });
+      });
+      assert.equal(barShows(await screenshot(game), game), false);
+
+      await page.keyboard.press("Escape");
+      await waitFor(game, (p) => barShows(p, game));
+      await page.keyboard.press("Escape");
+      await waitFor(game, (p) => !barShows(p, game));
+
+      await page.mouse.click(game.width / 3, game.height / 2, { button: "right" });
+      await waitFor(game, (p) => barShows(p, game));
+      assert.equal(await page.evaluate(() => window.contextMenus), 0, "the browser's menu stays shut");
+      await page.mouse.click(game.width / 3, game.height / 2, { button: "right" });
+      await waitFor(game, (p) => !barShows(p, game));
+
+      await page.touchscreen.touchStart(game.width / 3, game.height - 10);
+      for (let y = game.height - 30; y >= game.height - 250; y -= 20) {
+        await page.touchscreen.touchMove(game.width / 3, y);
+      }
+      await page.touchscreen.touchEnd();
+      await waitFor(game, (p) => barShows(p, game));
+      assert.equal(await page.evaluate(() => scrollY), 0, "the page did not scroll");
+    });
+  });
+
+  it("ends the game with Close Application, and the page offers to start it again", async () => {
+    await withGame({}, async (game) => {
+      const { page } = game;
+      await page.keyboard.press("Escape");
+      await waitFor(game, (p) => barShows(p, game));
+      // The bar's last button, at its right end.
+      await page.mouse.click(game.width - 115, game.height - 40);
+      await page.waitForFunction(() => document.body.dataset.state === "ended", { timeout: 10_000 });
+      assert.match(await page.evaluate(() => document.body.innerText), /Moji Sagashi has ended/);
+      await Promise.all([page.waitForNavigation(), page.click("#restart")]);
+      await page.waitForFunction(() => document.body.dataset.state === "running", { timeout: 60_000 });
+    });
+  });
+});
+
+describe("sharpness and touch", () => {
+  it("draws at a device pixel ratio of 2, and picking hits there", async () => {
+    await withGame({ dpr: 2 }, async (game) => {
+      const canvas = await game.page.evaluate(() => {
+        const c = document.querySelector("#game canvas");
+        return [c.width, c.height];
+      });
+      assert.deepEqual(canvas, [game.width * 2, game.height * 2]);
+      const view = viewArea(game);
+      await start(game);
+      const picture = await screenshot(game);
+      const odd = oddCell(picture, view, 4);
+      await game.page.mouse.click(odd.x, odd.y);
+      await waitFor(game, (p) => p.count(odd.rect, isRed) > 400);
+    });
+  });
+
+  it("fits a phone held upright, where a tap is a click and the bar opens by swipe", async () => {
+    await withGame({ width: 390, height: 844, dpr: 3, touch: true }, async (game) => {
+      const { page } = game;
+      const whole = { x: 0, y: 0, width: game.width, height: game.height };
+      // Upright, the panel lies along the bottom; its Start button is found by its frame's
+      // blue outline.
+      const picture = await screenshot(game);
+      const button = picture.bounds(whole, (r, g, b) => b > 150 && r < 80 && g > 100);
+      assert.ok(button, "the Start button shows");
+      await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
+      const grid = (await waitFor(game, (p) => p.count(whole, isCharacter) > 500)).bounds(whole, isCharacter);
+      assert.ok(grid.x > 0 && grid.x + grid.width < game.width, "the grid fits across");
+      await page.touchscreen.touchStart(game.width / 2, game.height - 8);
+      for (let y = game.height - 28; y >= game.height - 300; y -= 20) {
+        await page.touchscreen.touchMove(game.width / 2, y);
+      }
+      await page.touchscreen.touchEnd();
+      await waitFor(game, (p) => barShows(p, game));
+    });
+  });
+});

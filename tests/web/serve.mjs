@@ -1,0 +1,68 @@
+// Serves a folder on 127.0.0.1 as a static web host does: the right content types, and
+// gzip for clients that ask for it, so what the page downloads here is what a player
+// downloads. Prints the address once it listens.
+// usage: node serve.mjs FOLDER [PORT]     (port 0 or none: a free one)
+import { createReadStream, promises as fs } from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import zlib from "node:zlib";
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".txt": "text/plain; charset=utf-8",
+  ".json": "application/json",
+};
+const compressible = new Set([".html", ".js", ".css", ".wasm", ".svg", ".txt", ".json"]);
+
+export function serve(folder, port = 0) {
+  const root = path.resolve(folder);
+  const server = http.createServer(async (request, response) => {
+    const url = new URL(request.url, "http://localhost");
+    let file = path.join(root, decodeURIComponent(url.pathname));
+    if (!file.startsWith(root + path.sep) && file !== root) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      if ((await fs.stat(file)).isDirectory()) file = path.join(file, "index.html");
+      await fs.access(file);
+    } catch {
+      response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+      return;
+    }
+    const extension = path.extname(file);
+    const headers = {
+      "Content-Type": types[extension] ?? "application/octet-stream",
+      "Cache-Control": "no-cache",
+    };
+    const gzip =
+      compressible.has(extension) && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "");
+    if (gzip) headers["Content-Encoding"] = "gzip";
+    else headers["Content-Length"] = (await fs.stat(file)).size;
+    response.writeHead(200, headers);
+    if (request.method === "HEAD") {
+      response.end();
+      return;
+    }
+    const stream = createReadStream(file);
+    (gzip ? stream.pipe(zlib.createGzip({ level: 6 })) : stream).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(port, "127.0.0.1", () => resolve(server));
+  });
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const [folder, port] = process.argv.slice(2);
+  if (!folder) {
+    console.error("usage: node serve.mjs FOLDER [PORT]");
+    process.exit(2);
+  }
+  const server = await serve(folder, Number(port ?? 0));
+  console.log(`http://127.0.0.1:${server.address().port}/`);
+}
