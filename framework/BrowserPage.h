@@ -14,9 +14,9 @@ void ShowEnded();
 // Joins the running program to its page, once its window shows there:
 // - When the program quits, its windows close and the page says that it has ended
 //   (a browser program's event loop never returns, so nothing else would show it).
-// - The keys the game answers reach its windows. Qt 6.4's browser plugin listens to
-//   the canvas's keys but, in the browsers tried, delivers none of them; a key it has
-//   not delivered by the time the page's own listener runs is sent to the focus window
-//   here, so a key is never taken twice.
+// - The keys and touches the game answers reach its windows. Qt 6.4's browser plugin
+//   listens to the canvas's keys and touches but, in the browsers tried, delivers none
+//   of them; what it has not delivered by the time the page's own listener runs is
+//   delivered here, so nothing is taken twice.
 void Join();
 }  // namespace BrowserPage

@@ -12,6 +12,7 @@ import {
   oddCell,
   openGame,
   panel,
+  panelPoint,
   panelRegion,
   screenshot,
   sleep,
@@ -200,7 +201,11 @@ describe("the menu bar", () => {
       await page.mouse.click(game.width / 3, game.height / 2, { button: "right" });
       await waitFor(game, (p) => barShows(p, game));
       assert.equal(await page.evaluate(() => window.contextMenus), 0, "the browser's menu stays shut");
+      // As on the desktop, a right click never closes the open bar.
       await page.mouse.click(game.width / 3, game.height / 2, { button: "right" });
+      await sleep(600);
+      assert.ok(barShows(await screenshot(game), game));
+      await page.keyboard.press("Escape");
       await waitFor(game, (p) => !barShows(p, game));
 
       await page.touchscreen.touchStart(game.width / 3, game.height - 10);
@@ -248,18 +253,16 @@ describe("sharpness and touch", () => {
   it("fits a phone held upright, where a tap is a click and the bar opens by swipe", async () => {
     await withGame({ width: 390, height: 844, dpr: 3, touch: true }, async (game) => {
       const { page } = game;
-      const whole = { x: 0, y: 0, width: game.width, height: game.height };
-      // Upright, the panel lies along the bottom; its Start button is found by its frame's
-      // blue outline.
-      const picture = await screenshot(game);
-      const button = picture.bounds(whole, (r, g, b) => b > 150 && r < 80 && g > 100);
-      assert.ok(button, "the Start button shows");
-      await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
-      const grid = (await waitFor(game, (p) => p.count(whole, isCharacter) > 500)).bounds(whole, isCharacter);
-      assert.ok(grid.x > 0 && grid.x + grid.width < game.width, "the grid fits across");
-      await page.touchscreen.touchStart(game.width / 2, game.height - 8);
-      for (let y = game.height - 28; y >= game.height - 300; y -= 20) {
-        await page.touchscreen.touchMove(game.width / 2, y);
+      const view = viewArea(game);
+      const { x, y } = panelPoint(game, panel.startButton);
+      await page.touchscreen.tap(x, y);
+      const grid = (await waitFor(game, (p) => p.count(view, isCharacter) > 500)).bounds(view, isCharacter);
+      // The whole grid inside the narrow view beside the panel.
+      assert.ok(grid.x > 0 && grid.x + grid.width < view.width, "the grid fits across");
+      assert.ok(grid.y > 0 && grid.y + grid.height < view.height);
+      await page.touchscreen.touchStart(view.width / 2, game.height - 8);
+      for (let to = game.height - 28; to >= game.height - 300; to -= 20) {
+        await page.touchscreen.touchMove(view.width / 2, to);
       }
       await page.touchscreen.touchEnd();
       await waitFor(game, (p) => barShows(p, game));

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The browser benchmark: the game's site, as scripts/web.sh builds it, against a floor
+# page that shows the same scene the cheapest way (plain WebGL 2 beside a plain HTML
+# panel), both in Debian's headless Chromium drawing WebGL 2 with SwiftShader. Prints a
+# table of frames per second and browser CPU while Stage14 spins and Stage53 tumbles,
+# frames while nothing moves, the time to the first frame and to the first grid, and
+# the bytes a player downloads; each for the game and the floor, with their ratio and
+# the targets. Exits non-zero when a target is missed.
+#
+# The floor's scene (the game's own meshes, grid, camera, light and materials) is
+# written by bench_web_scene, a native program built in BUILD_DIR.
+#
+# usage: scripts/bench-web.sh [SITE_DIR [BUILD_DIR]] [-- options of bench/web/bench-web.mjs]
+#   SITE_DIR   the built site (default build-web/site)
+#   BUILD_DIR  where the native pieces are built (default build-bench-web)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+site=$root/build-web/site
+build=$root/build-bench-web
+[ $# -gt 0 ] && [ "$1" != "--" ] && { site=$(realpath -m "$1"); shift; }
+[ $# -gt 0 ] && [ "$1" != "--" ] && { build=$(realpath -m "$1"); shift; }
+[ $# -gt 0 ] && [ "$1" = "--" ] && shift
+
+if [ ! -f "$site/index.html" ] || [ ! -f "$site/mojisagashi.wasm" ]; then
+  echo "No built site in $site: build it with scripts/web.sh" >&2
+  exit 1
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOJI_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --target bench_web_scene --parallel "$(nproc)"
+
+floor=$build/floor-site
+rm -rf "$floor" && mkdir -p "$floor"
+cp "$root"/bench/web/floor/* "$floor/"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_web_scene" "$floor/scene.json" 14 53
+
+exec node "$root/bench/web/bench-web.mjs" "$site" "$floor" --shots "$build/shots" "$@"
