@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QPainterPath>
 #include <QRegularExpression>
 
@@ -138,6 +139,33 @@ private slots:
         AddText(QStringLiteral("積"), {}, 4);
         QTRY_VERIFY(viewport->FramesDrawn() > 0);
         QVERIFY(InkCentre(Frame()).x() > 0);
+    }
+
+    // In a browser every context is the page's one WebGL context, which Qt also draws the
+    // windows with: after a frame, the state is left as Qt expects to find it.
+    void aFrameLeavesTheSharedStateAsFound() {
+        AddText(QStringLiteral("積"), {}, 4);
+        TOffscreenRenderer renderer;
+        QImage frame;
+        const QRect whole(0, 0, 64, 64);
+        QVERIFY(renderer.Render(frame, whole.size(), whole, whole, viewport.get(), viewport->Camera(), 1,
+                                Qt::black));
+        QVERIFY(InkCentre(frame).x() > 0);
+        // The renderer's context stays current after its frame.
+        QOpenGLContext* context = QOpenGLContext::currentContext();
+        QVERIFY(context != nullptr);
+        QOpenGLExtraFunctions* gl = context->extraFunctions();
+        for (const GLenum capability : {GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST, GL_BLEND}) {
+            QVERIFY2(!gl->glIsEnabled(capability), qPrintable(QString::number(capability, 16)));
+        }
+        const auto value = [gl](GLenum name) {
+            GLint got = -1;
+            gl->glGetIntegerv(name, &got);
+            return got;
+        };
+        QCOMPARE(value(GL_CURRENT_PROGRAM), 0);
+        QCOMPARE(value(GL_VERTEX_ARRAY_BINDING), 0);
+        QCOMPARE(GLuint(value(GL_FRAMEBUFFER_BINDING)), context->defaultFramebufferObject());
     }
 
     void emptySceneIsBlack() {
