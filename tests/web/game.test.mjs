@@ -93,6 +93,21 @@ describe("the page", () => {
     });
   });
 
+  it("starts afresh when reloaded in the middle of a game: nothing is kept", async () => {
+    await withGame({}, async (game) => {
+      const label = panelRegion(game, panel.stageLabel);
+      const first = await screenshot(game);
+      await click(game, panel.nextButton);
+      await waitFor(game, (p) => p.region(label) !== first.region(label));
+      await start(game);
+      await game.page.reload();
+      await game.page.waitForFunction(() => document.body.dataset.state === "running", { timeout: 60_000 });
+      const fresh = await waitFor(game, (p) => p.isPanel(game.width - 20, game.height - 20));
+      assert.equal(fresh.region(label), first.region(label), "back at the first stage");
+      assert.equal(fresh.count(viewArea(game), isCharacter), 0, "no grid");
+    });
+  });
+
   it("says what is missing where the browser offers no WebGL 2", async () => {
     const plain = await launch(["--disable-webgl"]);
     try {

@@ -64,5 +64,5 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     process.exit(2);
   }
   const server = await serve(folder, Number(port ?? 0));
-  console.log(`http://127.0.0.1:${server.address().port}/`);
+  console.log(`Serving ${folder} at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
 }
