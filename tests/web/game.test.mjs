@@ -122,6 +122,18 @@ describe("the page", () => {
     }
   });
 
+  it("says that the game needs JavaScript where it is off", async () => {
+    const page = await browser.newPage();
+    try {
+      await page.setJavaScriptEnabled(false);
+      await page.goto(url);
+      const text = await page.evaluate(() => document.body.innerText);
+      assert.match(text, /needs JavaScript/);
+    } finally {
+      await page.close();
+    }
+  });
+
   it("says so where the program cannot be downloaded", async () => {
     const page = await browser.newPage();
     try {
