@@ -31,9 +31,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target bench_web_scene --parallel "$(nproc)"
 
+# A copy of the site, so that a build finishing meanwhile cannot change the game mid-run.
+game=$build/game-site
+rm -rf "$game" && cp -r "$site" "$game"
 floor=$build/floor-site
 rm -rf "$floor" && mkdir -p "$floor"
 cp "$root"/bench/web/floor/* "$floor/"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_web_scene" "$floor/scene.json" 14 53
 
-exec node "$root/bench/web/bench-web.mjs" "$site" "$floor" --shots "$build/shots" "$@"
+exec node "$root/bench/web/bench-web.mjs" "$game" "$floor" --shots "$build/shots" "$@"

@@ -11,6 +11,7 @@
 //   --warmup    how long it moves before that (2)
 //   --shots     where to keep a picture of each page in each moving stage
 import { mkdirSync, readFileSync } from "node:fs";
+import { gzipSync } from "node:zlib";
 import os from "node:os";
 import path from "node:path";
 import { serve } from "../../tests/web/serve.mjs";
@@ -71,6 +72,7 @@ for (const dpr of [1, 2]) {
     report.row("  browser CPU ms per frame", ...pair(dpr, (r) => moving(r).cpuMsPerFrame), { digits: 2 });
     report.row("  other processes meanwhile, % of one core", ...pair(dpr, (r) => moving(r).othersPercent));
     report.row("  Start to first grid shown, ms", ...pair(dpr, (r) => r.stages[stage].firstGridMs), { digits: 0 });
+    report.row("  Give Up to empty view shown, ms", ...pair(dpr, (r) => r.stages[stage].emptyMs), { digits: 0 });
   }
   report.row("frames in 5 s idle after load", ...pair(dpr, (r) => r.idleAfterLoad.frames),
              { digits: 0, target: report.noFrames });
@@ -88,17 +90,28 @@ report.heading("download, as sent (gzip where the server compresses), MB");
 report.row("everything", total(downloads[0]), total(downloads[1]), { digits: 3, target: report.downloadTarget });
 for (const [name, files] of [["game", downloads[0]], ["floor", downloads[1]]]) {
   for (const [file, bytes] of Object.entries(files).sort((a, b) => b[1] - a[1])) {
-    report.note(`  ${name} ${file.padEnd(38)} ${(bytes / 1e6).toFixed(3).padStart(9)}`);
+    report.note(`  ${name} ${(file === "/" ? "/index.html" : file).padEnd(38)} ${(bytes / 1e6).toFixed(3).padStart(9)}`);
   }
 }
+// The test server compresses as it sends, on this machine's cores, in the game's path
+// to its first frame; a host that keeps its files compressed does not.
+const wasm = readFileSync(path.join(site, "mojisagashi.wasm"));
+const gzipStart = performance.now();
+gzipSync(wasm, { level: 6 });
+report.note(`(the server's gzip of mojisagashi.wasm alone takes ${(performance.now() - gzipStart).toFixed(0)} ms ` +
+            "here, within the game's time to its first frame)");
 
-report.heading("where a moving frame goes (game: its 3D view is drawn off screen, then shown)");
+// A scene is three draw calls a character, one for each of its faces; the game draws
+// its scenes off screen and the floor on the canvas.
+report.heading("where a moving frame goes (game: its 3D view is drawn off screen, read back, then shown)");
 for (const dpr of [1, 2]) {
   for (const stage of stages) {
+    const sceneDraws = 3 * scene.stages[stage].rows * scene.stages[stage].columns;
     for (const name of ["game", "floor"]) {
       const m = results[`${name}@${dpr}`].stages[stage].moving;
-      report.note(`dpr ${dpr} Stage${stage} ${name.padEnd(5)}: draw calls per frame ${m.offscreenDrawsPerFrame.toFixed(1)} ` +
-                  `off screen + ${m.canvasDrawsPerFrame.toFixed(1)} on the canvas, ` +
+      const scenes = (name === "game" ? m.offscreenDrawsPerFrame : m.canvasDrawsPerFrame) / sceneDraws;
+      report.note(`dpr ${dpr} Stage${stage} ${name.padEnd(5)}: scenes drawn per frame shown ${scenes.toFixed(2)}, ` +
+                  `draw calls on the canvas ${m.canvasDrawsPerFrame.toFixed(1)}, ` +
                   `read back ${m.readKiBPerFrame.toFixed(0)} KiB, texture uploads ${m.uploadKiBPerFrame.toFixed(0)} KiB`);
     }
   }

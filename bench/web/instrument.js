@@ -4,7 +4,9 @@
 // page; both pages draw at most once per display frame, so updates are frames shown.
 // Draw calls into framebuffer objects (the game's 3D view, drawn off screen) and the
 // bytes read back or uploaded as textures are counted apart. While a watch is set, each
-// update reads rows of pixels across an area and notes the first that is not black.
+// update reads rows of pixels across an area and notes the first update that shows
+// something there (a grid after Start) or, watching for nothing, the first that shows
+// only black (the empty view after Give Up).
 (() => {
   const proto = WebGL2RenderingContext.prototype;
   const original = {};
@@ -17,7 +19,7 @@
     readBytes: 0,
     uploadBytes: 0,
     lastPointerUp: null,
-    watch: null,  // { area: {x, y, width, height} in CSS px, found: ms or null }
+    watch: null,  // { area: {x, y, width, height} in CSS px, content: bool, found: ms or null }
   });
   addEventListener("pointerup", () => (bench.lastPointerUp = performance.now()), true);
 
@@ -84,7 +86,7 @@
       ++bench.updates;
       if (bench.firstUpdate === null) bench.firstUpdate = now;
       const watch = bench.watch;
-      if (watch && watch.found === null && nonBlack(gl, watch.area)) watch.found = now;
+      if (watch && watch.found === null && nonBlack(gl, watch.area) === watch.content) watch.found = now;
     });
   }
 

@@ -55,13 +55,12 @@ export async function measurePage({ url, dpr, stages, seconds, warmup, quietSeco
     await page.evaluateOnNewDocument(instrument);
     const downloads = await recordDownloads(page);
 
-    const sample = async () => ({
-      at: performance.now(),
-      browserMs: treeCpuMs(pid),
-      busyMs: machineBusyMs(),
-      selfMs: process.cpuUsage().user / 1000 + process.cpuUsage().system / 1000,
-      page: await page.evaluate(() => ({ ...window.mojiBench, watch: null })),
-    });
+    const sample = async () => {
+      const counters = await page.evaluate(() => ({ ...window.mojiBench, watch: null }));
+      const self = process.cpuUsage();
+      return { at: performance.now(), browserMs: treeCpuMs(pid), busyMs: machineBusyMs(),
+               selfMs: (self.user + self.system) / 1000, page: counters };
+    };
     const interval = (a, b) => {
       const s = (b.at - a.at) / 1000;
       const frames = b.page.updates - a.page.updates;
@@ -90,6 +89,19 @@ export async function measurePage({ url, dpr, stages, seconds, warmup, quietSeco
       await sleep(80);
     };
 
+    // Milliseconds from the click to the first frame that shows something in the 3D
+    // view (`content`) or shows it empty (not `content`).
+    const clickAndWatch = async (control, content) => {
+      await page.evaluate((watch) => (window.mojiBench.watch = watch), { area: viewArea, content, found: null });
+      await click(control);
+      await page.waitForFunction(() => window.mojiBench.watch.found !== null, { timeout: 60_000, polling: 50 });
+      return page.evaluate(() => {
+        const { watch, lastPointerUp } = window.mojiBench;
+        window.mojiBench.watch = null;
+        return watch.found - lastPointerUp;
+      });
+    };
+
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.state === "running" && window.mojiBench.firstUpdate,
                                { timeout: 120_000, polling: 100 });
@@ -101,19 +113,15 @@ export async function measurePage({ url, dpr, stages, seconds, warmup, quietSeco
     for (const stage of stages) {
       for (; selected !== stage; selected = (selected % StageCount) + 1) await click(controls.next);
       await sleep(500);
-      await page.evaluate((area) => (window.mojiBench.watch = { area, found: null }), viewArea);
-      await click(controls.start);
-      await page.waitForFunction(() => window.mojiBench.watch.found !== null, { timeout: 30_000, polling: 50 });
-      const firstGridMs = await page.evaluate(() => window.mojiBench.watch.found - window.mojiBench.lastPointerUp);
-      await page.evaluate(() => (window.mojiBench.watch = null));
+      const firstGridMs = await clickAndWatch(controls.start, true);
       await sleep(warmup * 1000);
       const a = await sample();
       await sleep(seconds * 1000);
       const moving = interval(a, await sample());
       if (screenshot) await page.screenshot({ path: screenshot(stage) });
-      await click(controls.start);  // Give Up
+      const emptyMs = await clickAndWatch(controls.start, false);  // Give Up
       await sleep(1000);
-      result.stages[stage] = { firstGridMs, moving, idleAfterGiveUp: await quiet() };
+      result.stages[stage] = { firstGridMs, moving, emptyMs, idleAfterGiveUp: await quiet() };
     }
     result.downloads = { ...downloads };
     return result;
