@@ -49,7 +49,7 @@ QSize TViewport3D::PixelSize() const {
     return {qRound(width() * ratio), qRound(height() * ratio)};
 }
 
-QRect TViewport3D::DrawFrame() {
+QRect TViewport3D::PlanFrame() {
     const QSize pixels = PixelSize();
     const QMatrix4x4 viewProjection =
         camera_ ? TSceneRenderer::ViewProjection(*camera_.get(), Aspect()) : QMatrix4x4();
@@ -75,19 +75,25 @@ QRect TViewport3D::DrawFrame() {
     }
     lastBounds_ = bounds;
     stale_ = false;
-    if (area.isEmpty()) return {};
+    planned_ |= area;
+    return area;
+}
+
+void TViewport3D::DrawPlanned() {
+    const QRect area = planned_;
+    planned_ = QRect();
+    if (area.isEmpty()) return;
     renderFailed_ = false;
     if (canvas_.isEmpty()) {
         frame_ = QImage();  // nothing left to show but the background
-    } else if (!renderer_->Render(frame_, pixels, canvas_, area, this, camera_.get(), Aspect(), color_)) {
+    } else if (!renderer_->Render(frame_, lastSize_, canvas_, area, this, camera_.get(), Aspect(), color_)) {
         // Not a frame: the background shows, and the next change draws everything anew.
         renderFailed_ = true;
         stale_ = true;
-        return area;
+        return;
     }
     ++framesDrawn_;
     freshFrame_ = true;
-    return area;
 }
 
 void TViewport3D::DrawChanges() {
@@ -97,7 +103,11 @@ void TViewport3D::DrawChanges() {
         stale_ = true;
         return;
     }
-    const QRect area = DrawFrame();
+    // Only what the change touches is planned here; the frame is drawn when the window
+    // paints. Where the screen paces painting (a browser's animation frames, a Wayland
+    // compositor's frame callbacks) and ticks come faster than frames are shown, a tick
+    // then draws nothing that nobody would see.
+    const QRect area = PlanFrame();
     if (!area.isEmpty()) update(Logical(area));
 }
 
@@ -111,7 +121,8 @@ void TViewport3D::paintEvent(QPaintEvent* event) {
     // A repaint of what did not change (a bar sliding over it, an uncovered corner)
     // paints the last frame again without drawing a new one. After a failed render it
     // waits for the next change rather than trying again on every repaint.
-    if ((stale_ && !renderFailed_) || PixelSize() != lastSize_) DrawFrame();
+    if ((stale_ && !renderFailed_) || PixelSize() != lastSize_) PlanFrame();
+    DrawPlanned();
     // In device pixels, where the frame and its canvas lie on whole pixels at any
     // device pixel ratio.
     QPainter painter(this);
@@ -146,7 +157,8 @@ void TViewport3D::Invalidate() {
 
 QImage TViewport3D::grabFramebuffer() {
     stale_ = true;
-    DrawFrame();
+    PlanFrame();
+    DrawPlanned();
     update();
     QImage frame(PixelSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     frame.fill(color_);

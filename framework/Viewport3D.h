@@ -70,9 +70,11 @@ protected:
 private:
     float Aspect() const;
     QSize PixelSize() const;
-    // Draws what changed since the last frame, or everything when the whole frame is
-    // stale, and returns the device pixels drawn.
-    QRect DrawFrame();
+    // Works out what changed since the last frame, or everything when the whole frame is
+    // stale, adds it to what the next frame draws, and returns those device pixels.
+    QRect PlanFrame();
+    // Draws the planned part of the frame.
+    void DrawPlanned();
     void DrawChanges();
     QRect Logical(const QRect& pixels) const;
 
@@ -83,6 +85,7 @@ private:
     QRect canvas_;      // device pixels objects covered, or could turn into, since the last
                         // whole frame
     QRect lastBounds_;  // device pixels the last frame's objects could cover
+    QRect planned_;     // device pixels the next frame draws
     TWeak<TControl3D> pressed_;
     long framesDrawn_ = 0;
     QSize lastSize_;          // device pixels of the view at the last whole frame
