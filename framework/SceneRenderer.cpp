@@ -7,6 +7,9 @@
 
 #include <QOpenGLContext>
 
+#include <array>
+#include <map>
+
 namespace {
 // The Phong reflection model, evaluated at the vertices and blended across each
 // triangle. A software renderer spends most of a frame per pixel; here the faces are
@@ -106,9 +109,25 @@ TSceneRenderer::GpuMesh& TSceneRenderer::Upload(const std::shared_ptr<const TGly
     gpu.vao = std::make_unique<QOpenGLVertexArrayObject>();
     gpu.vao->create();
     QOpenGLVertexArrayObject::Binder binder(gpu.vao.get());
+    // The corners that neighbouring triangles share (same place, same normal) become one
+    // vertex, lit once per frame: a software renderer runs the vertex shader on the
+    // processor, and a flat face's triangles share most of their corners.
+    std::vector<TGlyphVertex> vertices;
+    std::vector<GLuint> indices;
+    indices.reserve(mesh->vertices.size());
+    std::map<std::array<float, 6>, GLuint> known;
+    for (const TGlyphVertex& v : mesh->vertices) {
+        const auto [it, added] =
+            known.try_emplace({v.x, v.y, v.z, v.nx, v.ny, v.nz}, GLuint(vertices.size()));
+        if (added) vertices.push_back(v);
+        indices.push_back(it->second);
+    }
     gpu.vbo.create();
     gpu.vbo.bind();
-    gpu.vbo.allocate(mesh->vertices.data(), int(mesh->vertices.size() * sizeof(TGlyphVertex)));
+    gpu.vbo.allocate(vertices.data(), int(vertices.size() * sizeof(TGlyphVertex)));
+    gpu.ibo.create();
+    gpu.ibo.bind();  // part of the vertex array's state
+    gpu.ibo.allocate(indices.data(), int(indices.size() * sizeof(GLuint)));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TGlyphVertex), nullptr);
     glEnableVertexAttribArray(1);
@@ -195,7 +214,9 @@ void TSceneRenderer::DrawTree(TFmxObject* object, const QMatrix4x4& parentMatrix
                 for (int face = 0; face < 3; ++face) {
                     if (ranges[face][1] == 0) continue;
                     UseMaterial(materials[face]);
-                    glDrawArrays(GL_TRIANGLES, ranges[face][0], ranges[face][1]);
+                    glDrawElements(GL_TRIANGLES, ranges[face][1], GL_UNSIGNED_INT,
+                                   reinterpret_cast<void*>(qintptr(ranges[face][0]) *
+                                                           qintptr(sizeof(GLuint))));
                 }
             }
         }

@@ -49,6 +49,9 @@ private:
         std::shared_ptr<const TGlyphMesh> mesh;  // keeps the vertex ranges valid
         std::unique_ptr<QOpenGLVertexArrayObject> vao;
         QOpenGLBuffer vbo{QOpenGLBuffer::VertexBuffer};
+        // One index per corner of the mesh's triangle list, in its order, so its vertex
+        // ranges are index ranges too.
+        QOpenGLBuffer ibo{QOpenGLBuffer::IndexBuffer};
     };
     struct Uniforms {
         int model, viewProjection, normalMatrix, lightDirection, lightColor, cameraPosition;

@@ -321,7 +321,9 @@ private slots:
 
     void drawsOnlyWhenSomethingChanged() {
         TText3D* text = AddText(QStringLiteral("積"), {}, 4);
-        QTRY_VERIFY(viewport->FramesDrawn() > 0);
+        // The character's own frame, not the empty view's before it, which a software
+        // renderer on a busy machine may draw well over the wait below earlier.
+        QTRY_VERIFY(viewport->UploadedMeshCount() > 0);
         QTest::qWait(100);
         const long settled = viewport->FramesDrawn();
         QTest::qWait(400);
