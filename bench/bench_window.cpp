@@ -10,7 +10,10 @@
 //   every 30 ms), per second and per frame                        <= 2.0
 //   frames per second while they move                             >= 0.9
 //
-// and the game draws no frame in 5 s while nothing moves.
+// no frame later than two ticks of the animation clock after the one before, and the
+// game draws no frame in 5 s while nothing moves. Also shown, without a target: the time
+// from Start to the first frame of a 10 x 10 grid, and on Windows what the probe of the
+// system's OpenGL cost at start-up.
 //
 // Run without arguments it is the driver:  bench_window [--runs N] [--seconds S]
 // The roles it starts itself in, each printing what it measured on one line:
@@ -19,22 +22,30 @@
 //   bench_window --memory   game | floor | widget        game: after Start of 10 x 10
 //   bench_window --motion   game:STAGE | floor | widget  CPU and frames over S seconds
 //   bench_window --idle     game                         frames drawn in 5 s, no motion
+//   bench_window --start    game                         Start to the 10 x 10 grid's frame
 
 #include "bench/BareWindows.h"
 #include "bench/BenchStats.h"
 #include "bench/ProcessStats.h"
 #include "framework/Application.h"
 #include "framework/Controls.h"
+#include "framework/StartupCheck.h"
 #include "framework/Viewport3D.h"
 #include "framework/WindowState.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 
+#ifdef _WIN32
+#include "framework/SoftwareOpenGLWindows.h"
+#endif
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSurfaceFormat>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -51,14 +62,26 @@ std::map<std::string, double> results;
 
 void Report() {
     results["peak_kib"] = double(Bench::PeakResidentKiB());
+#ifdef _WIN32
+    results["probe_ms"] = SoftwareOpenGL::Chosen().probeMilliseconds;
+#endif
     for (const auto& [key, value] : results) std::printf("%s %.3f ", key.c_str(), value);
     std::printf("\n");
 }
 
-// Counts the frames and process CPU of `seconds`, then quits.
+// Counts the frames, the longest wait between two of them and the process CPU of
+// `seconds`, then quits.
 class MotionMeter : public QObject {
 public:
     long frames = 0;
+
+    void Frame() {
+        ++frames;
+        if (!clock_.isValid()) return;
+        const double now = double(clock_.nsecsElapsed()) / 1e6;
+        longestGap_ = std::max(longestGap_, now - lastFrame_);
+        lastFrame_ = now;
+    }
 
     void Measure(double seconds) {
         startCpu_ = Bench::ProcessCpuMilliseconds();
@@ -68,6 +91,7 @@ public:
             const double elapsed = double(clock_.nsecsElapsed()) / 1e9;
             results["cpu_percent"] = (Bench::ProcessCpuMilliseconds() - startCpu_) / (elapsed * 10.0);
             results["fps"] = double(frames - startFrames_) / elapsed;
+            results["longest_gap_ms"] = longestGap_;
             QApplication::quit();
         });
     }
@@ -75,6 +99,8 @@ public:
 private:
     double startCpu_ = 0;
     long startFrames_ = 0;
+    double lastFrame_ = 0;
+    double longestGap_ = 0;
     QElapsedTimer clock_;
 };
 
@@ -88,7 +114,7 @@ int RunGame(const QString& mode, int stage, double seconds) {
     Form1 = form.get();
     TViewport3D* viewport = form->Viewport3D1;
     MotionMeter meter;
-    QObject::connect(viewport, &TViewport3D::frameDrawn, &meter, [&meter] { ++meter.frames; });
+    QObject::connect(viewport, &TViewport3D::frameDrawn, &meter, [&meter] { meter.Frame(); });
     auto start = [&form](int index) {
         form->ScrollBar1->SetValue(float(index));
         form->B_Start->click();
@@ -102,6 +128,19 @@ int RunGame(const QString& mode, int stage, double seconds) {
         } else if (mode == u"--motion") {
             start(stage);
             QTimer::singleShot(WarmUpMs, &meter, [&meter, seconds] { meter.Measure(seconds); });
+        } else if (mode == u"--start") {
+            // The grid is built on the click and drawn by the frame after it.
+            auto* clock = new QElapsedTimer;
+            clock->start();
+            start(TenByTenStage);
+            QObject::connect(
+                viewport, &TViewport3D::frameDrawn, qApp,
+                [clock] {
+                    results["start_to_grid_ms"] = double(clock->nsecsElapsed()) / 1e6;
+                    delete clock;
+                    QApplication::quit();
+                },
+                Qt::SingleShotConnection);
         } else if (mode == u"--idle") {
             start(TumblingStage);
             QTimer::singleShot(WarmUpMs, form.get(), [&form, &meter] {
@@ -122,7 +161,7 @@ int RunGame(const QString& mode, int stage, double seconds) {
 int RunBare(const QString& mode, bool container, double seconds) {
     Bench::BareWindow bare = Bench::MakeBareWindow(container);
     MotionMeter meter;
-    bare.onFrame([&meter] { ++meter.frames; });
+    bare.onFrame([&meter] { meter.Frame(); });
     QTimer redraw;
     redraw.setTimerType(Qt::PreciseTimer);
     QObject::connect(&redraw, &QTimer::timeout, [&bare] { bare.redraw(); });
@@ -174,26 +213,37 @@ void Row(const char* figure, double value, double floor, double widget, double t
 int Drive(int runs, double seconds) {
     const QStringList roles = {QStringLiteral("game"), QStringLiteral("floor"), QStringLiteral("widget")};
     std::map<QString, std::vector<double>> launch, memory, idle;
-    std::map<QString, std::vector<double>> cpu, fps, cpuPerFrame;
+    std::map<QString, std::vector<double>> cpu, fps, cpuPerFrame, gap, startToGrid, probe;
     const QString spinning = QStringLiteral("game:%1").arg(SpinningStage);
     const QString tumbling = QStringLiteral("game:%1").arg(TumblingStage);
     const QString sec = QString::number(seconds);
     for (int run = 0; run < runs; ++run) {
         for (const QString& role : roles) {
+            // A run that failed is left out, not counted as nothing.
             double wall = 0;
-            Launch({QStringLiteral("--launch"), role}, &wall);
-            launch[role].push_back(wall);
-            memory[role].push_back(Launch({QStringLiteral("--memory"), role})["peak_kib"]);
+            if (auto values = Launch({QStringLiteral("--launch"), role}, &wall); !values.empty()) {
+                probe[role].push_back(values["probe_ms"]);
+                launch[role].push_back(wall);
+            }
+            if (auto values = Launch({QStringLiteral("--memory"), role}); !values.empty())
+                memory[role].push_back(values["peak_kib"]);
         }
         for (const QString& role : {QStringLiteral("floor"), QStringLiteral("widget"), spinning, tumbling}) {
             auto values = Launch({QStringLiteral("--motion"), role, sec});
+            if (values.empty()) continue;
             cpu[role].push_back(values["cpu_percent"]);
             fps[role].push_back(values["fps"]);
+            gap[role].push_back(values["longest_gap_ms"]);
             // Percent of a core is ten milliseconds of CPU per second.
             cpuPerFrame[role].push_back(values["fps"] > 0 ? values["cpu_percent"] * 10 / values["fps"] : 0);
         }
+        if (auto values = Launch({QStringLiteral("--start"), QStringLiteral("game")});
+            !values.empty())
+            startToGrid["game"].push_back(values["start_to_grid_ms"]);
     }
-    idle["game"].push_back(Launch({QStringLiteral("--idle"), QStringLiteral("game")})["fps"] * 5);
+    // A failed run shows as -1, never as the stillness it did not measure.
+    auto still = Launch({QStringLiteral("--idle"), QStringLiteral("game")});
+    idle["game"].push_back(still.empty() ? -1 : still["fps"] * 5);
 
     auto median = [](const std::vector<double>& v) { return Bench::Summarize(v).median; };
     std::printf("%d runs each, medians; motion over %.0f s after a %.1f s warm-up; widget = QOpenGLWidget window\n\n",
@@ -212,7 +262,22 @@ int Drive(int runs, double seconds) {
             median(cpuPerFrame[QStringLiteral("widget")]), 2.0, true);
         Row(qPrintable(QStringLiteral("frames/s, %1").arg(QLatin1String(label))), median(fps[role]),
             median(fps[QStringLiteral("floor")]), median(fps[QStringLiteral("widget")]), 0.9, false);
+        // The worst run's worst wait: a tick missed once is a hitch the player sees.
+        const double longest = Bench::Summarize(gap[role]).max;
+        const bool met = longest <= 2 * RedrawMs;
+        missed += !met;
+        std::printf(
+            "%-40s %9.1f %9.1f %8s %9.1f %8s %s%5d  %s\n",
+            qPrintable(QStringLiteral("longest frame gap ms, %1").arg(QLatin1String(label))),
+            longest, Bench::Summarize(gap[QStringLiteral("floor")]).max, "",
+            Bench::Summarize(gap[QStringLiteral("widget")]).max, "", "<=", 2 * RedrawMs,
+            met ? "met " : "MISS");
     }
+    std::printf("%-40s %9.1f\n", "Start to first 10x10 grid frame, ms",
+                median(startToGrid["game"]));
+#ifdef _WIN32
+    std::printf("%-40s %9.1f\n", "OpenGL probe at start-up, ms", median(probe["game"]));
+#endif
     const double idleFrames = median(idle["game"]);
     missed += idleFrames != 0;
     std::printf("%-40s %9.0f %9s %8s %9s %8s %7s  %s\n", "frames in 5 s, solved and still", idleFrames, "", "", "",
@@ -230,20 +295,25 @@ int main(int argc, char* argv[]) {
     }
     const QString role = QString::fromLocal8Bit(argv[2]);
     const double seconds = argc > 3 ? std::atof(argv[3]) : 5;
-    Application::PrepareGraphics();
     int status = 2;
     if (role.startsWith(u"game")) {
-        // Made exactly as the game makes it, allocator settings included: whatever the
-        // game's start-up costs in motion belongs to the game's figures.
+        // Made exactly as the game makes it, allocator settings and the choice of OpenGL
+        // included: whatever the game's start-up costs belongs to the game's figures.
+        Application::PrepareGraphics();
         QApplication app = Application::Create(argc, argv);
         status = RunGame(QString::fromLatin1(mode), role.section(u':', 1).toInt(), seconds);
     } else if (role == u"floor" || role == u"widget") {
-        // The bare windows are plain Qt programs, as anyone would write them.
+        // The bare windows are plain Qt programs, as anyone would write them, asking for
+        // the same OpenGL.
+        QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(false));
         QApplication app(argc, argv);
         status = RunBare(QString::fromLatin1(mode), role == u"floor", seconds);
     }
     if (status == 2) {
-        std::fprintf(stderr, "usage: %s [--runs N] [--seconds S] | --launch|--memory|--motion|--idle ROLE [S]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--runs N] [--seconds S] | "
+                     "--launch|--memory|--motion|--idle|--start ROLE [S]\n",
+                     argv[0]);
         return status;
     }
     Report();

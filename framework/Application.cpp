@@ -16,6 +16,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef _WIN32
+#include "framework/SoftwareOpenGLWindows.h"
+#endif
 
 namespace {
 // What Qt says while the application object is being made is held back until it is
@@ -84,6 +87,11 @@ void Application::PrepareGraphics() {
     // WebGL context from this format: a canvas never holds a second kind.
     QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(true));
 #else
+#ifdef _WIN32
+    // Where the system's OpenGL cannot draw the 3D view, the software renderer the game
+    // carries does; Qt must be told before it loads OpenGL for its first context.
+    SoftwareOpenGL::Choose();
+#endif
     QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(false));
 #endif
 }

@@ -7,7 +7,9 @@
 // its tests alike.
 namespace Application {
 // Before the application object exists: OpenGL 3.3 core with a depth buffer and no
-// multisampling for every widget that draws in 3D.
+// multisampling for every widget that draws in 3D. On Windows it first settles who draws:
+// the system's OpenGL, or the software renderer beside the executable where the system's
+// cannot (framework/SoftwareOpenGLWindows.h).
 void PrepareGraphics();
 // Makes the application object. Where Qt cannot open a window system (no display set,
 // a display that does not answer, a missing Wayland socket), ends the process with one

@@ -6,7 +6,10 @@
 #   BUILD_DIR/mojisagashi-VERSION-win64-setup.exe     the installer
 # Qt comes from the archive MOJI_QT_WINDOWS_ARCHIVE names (a ready-built prefix packed as
 # qt6-mingw-6.4.2-x86_64.tar.xz) or, without one, is built once from Debian's source
-# into BUILD_DIR/qt (about an hour). scripts/test-windows.sh runs the tests under Wine.
+# into BUILD_DIR/qt (about an hour). Mesa's software OpenGL, which the game draws with
+# where a machine has no 3D driver, comes from the archive MOJI_MESA_WINDOWS_ARCHIVE names
+# (mesa-softpipe-win64.tar.xz) or, without one, is built once from Debian's source into
+# BUILD_DIR/mesa (10 to 20 minutes). scripts/test-windows.sh runs the tests under Wine.
 # usage: scripts/windows.sh [BUILD_DIR [extra cmake arguments...]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,12 +40,35 @@ fi
   exit 1
 }
 
+mesa_home=$dir/mesa
+mesa_dir=$mesa_home/mesa-softpipe-win64
+archive=${MOJI_MESA_WINDOWS_ARCHIVE:-}
+if [ -n "$archive" ]; then
+  archive=$(realpath "$archive")
+  if [ "$(cat "$mesa_home/unpacked-from" 2>/dev/null)" != "$archive" ] || [ ! -d "$mesa_dir" ]; then
+    echo "Unpacking Mesa's software OpenGL for Windows from $archive" >&2
+    rm -rf "$mesa_home" && mkdir -p "$mesa_home"
+    tar -xJf "$archive" -C "$mesa_home"
+    echo "$archive" > "$mesa_home/unpacked-from"
+  fi
+elif [ ! -f "$mesa_dir/opengl32sw.dll" ]; then
+  echo "No MOJI_MESA_WINDOWS_ARCHIVE given: building Mesa's software OpenGL for Windows from" \
+       "Debian's source into $mesa_home (once; 10 to 20 minutes)" >&2
+  "$root/scripts/build-mesa-windows.sh" "$mesa_home"
+fi
+for dll in opengl32sw.dll libgallium_wgl.dll; do
+  [ -f "$mesa_dir/$dll" ] || {
+    echo "No $dll in $mesa_dir" >&2
+    exit 1
+  }
+done
+
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/packaging/windows/mingw-w64-x86_64.cmake" \
-    -DMOJI_QT_WINDOWS_PREFIX="$qt_prefix" "$@" >/dev/null
-elif [ $# -gt 0 ]; then
-  cmake "$dir" "$@" >/dev/null
+    -DMOJI_QT_WINDOWS_PREFIX="$qt_prefix" -DMOJI_MESA_WINDOWS_DIR="$mesa_dir" "$@" >/dev/null
+elif [ $# -gt 0 ] || ! grep -qxF "MOJI_MESA_WINDOWS_DIR:PATH=$mesa_dir" "$dir/CMakeCache.txt"; then
+  cmake "$dir" -DMOJI_MESA_WINDOWS_DIR="$mesa_dir" "$@" >/dev/null
 fi
 cmake --build "$dir" --parallel "$(nproc)"
 

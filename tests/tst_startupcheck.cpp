@@ -3,8 +3,9 @@
 // Japanese font, so no machine lacks one; a character it does not carry is still
 // reported with the way to get a font for it.
 //
-// The same program runs in three environments (see CMakeLists.txt): a normal one, one
-// whose fontconfig sees no fonts, and one whose Mesa offers only OpenGL 3.0.
+// The same program runs in several environments (see CMakeLists.txt): a normal one, one
+// whose fontconfig sees no fonts, one whose Mesa offers only OpenGL 3.0 and, on Windows,
+// one that forces the software renderer.
 #include "TestMain.h"
 
 #include "framework/JapaneseFont.h"
@@ -12,12 +13,15 @@
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #ifdef _WIN32
+#include "framework/SoftwareOpenGLWindows.h"
+
 #include <string_view>
 #include <windows.h>
 #endif
@@ -103,8 +107,32 @@ private slots:
             QVERIFY2(!problem.contains(u"LIBGL_ALWAYS_SOFTWARE"), qPrintable(problem));
 #endif
             QVERIFY2(!problem.contains(u"apt install"), qPrintable(problem));
+#ifdef _WIN32
+            // The system's OpenGL was tried and fell short, and the software renderer is
+            // not beside this test program: the message says that too.
+            const SoftwareOpenGL::TChoice& chosen = SoftwareOpenGL::Chosen();
+            QVERIFY(chosen.probe && !chosen.probe->draws && !chosen.software);
+            QCOMPARE(chosen.probe->offered->version, StartupCheck::TOpenGLVersion(3, 0));
+            QVERIFY2(
+                problem.contains(u"missing from its folder (opengl32sw.dll, libgallium_wgl.dll)"),
+                qPrintable(problem));
+#endif
         } else {
             QCOMPARE(problem, QString());
+#ifdef _WIN32
+            // Forced by the user, the software renderer draws without a probe; otherwise
+            // the system's OpenGL was tried and draws.
+            const SoftwareOpenGL::TChoice& chosen = SoftwareOpenGL::Chosen();
+            QVERIFY(!chosen.software);
+            if (chosen.userDll.isEmpty()) {
+                QVERIFY(chosen.probe && chosen.probe->draws);
+                QVERIFY(!qEnvironmentVariableIsSet("QT_OPENGL_DLL"));
+            } else {
+                QVERIFY(!chosen.probe);
+                QVERIFY2(StartupCheck::OpenGLFound()->renderer.startsWith(u"softpipe"),
+                         qPrintable(StartupCheck::OpenGLFound()->renderer));
+            }
+#endif
         }
     }
 
@@ -203,6 +231,89 @@ private slots:
         QVERIFY2(problem.contains(says), qPrintable(problem));
         QVERIFY2(problem.contains(u"graphics driver"), qPrintable(problem));
         QVERIFY2(!problem.contains(u"apt"), qPrintable(problem));
+    }
+
+    // Who draws: the software renderer only where the system's OpenGL cannot and all of
+    // it is there, never against a DLL the user named; and where nothing draws, the
+    // message tells what each offered and what to do.
+    void rendererChoice_data() {
+        QTest::addColumn<QString>("userDll");  // QT_OPENGL_DLL as set, else empty
+        QTest::addColumn<int>("offered");      // major * 10 + minor; 0: no context; -1: not tried
+        QTest::addColumn<bool>("draws");
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<bool>("software");
+        QTest::addColumn<QString>("advice");  // what the message adds where nothing draws
+        const QStringList none;
+        const QStringList renderer{QStringLiteral("opengl32sw.dll")};
+        const QStringList both = SoftwareOpenGL::Dlls;
+        QTest::newRow("a driver that draws")
+            << QString() << 46 << true << none << false << ": install or update";
+        QTest::newRow("a driver that draws, folder trimmed")
+            << QString() << 46 << true << renderer << false << ": install or update";
+        QTest::newRow("an old driver")
+            << QString() << 30 << false << none << true
+            << "; the graphics driver offers OpenGL 3.0 (Old GPU), and the software "
+               "renderer that comes with the game (opengl32sw.dll) cannot draw either";
+        QTest::newRow("Windows' own OpenGL 1.1")
+            << QString() << 11 << false << none << true
+            << "the graphics driver offers OpenGL 1.1 (Old GPU)";
+        QTest::newRow("3.3 that cannot draw off screen")
+            << QString() << 33 << false << none << true
+            << "the graphics driver's OpenGL 3.3 (Old GPU) cannot draw";
+        QTest::newRow("no OpenGL at all")
+            << QString() << 0 << false << none << true
+            << "the graphics driver offers no OpenGL, and the software renderer";
+        QTest::newRow("an old driver, folder trimmed")
+            << QString() << 30 << false << renderer << false
+            << "; the software renderer that comes with the game for such drivers is missing "
+               "from its folder (opengl32sw.dll): reinstall Moji Sagashi, or install";
+        QTest::newRow("an old driver, both gone")
+            << QString() << 30 << false << both << false
+            << "missing from its folder (opengl32sw.dll, libgallium_wgl.dll)";
+        QTest::newRow("the user's software renderer")
+            << "opengl32sw.dll" << -1 << false << none << false
+            << "; QT_OPENGL_DLL=opengl32sw.dll is set";
+        QTest::newRow("the user's DLL, folder trimmed")
+            << "C:\\mesa\\opengl32.dll" << -1 << false << both << false
+            << "QT_OPENGL_DLL=C:\\mesa\\opengl32.dll";
+    }
+
+    void rendererChoice() {
+        QFETCH(QString, userDll);
+        QFETCH(int, offered);
+        QFETCH(bool, draws);
+        QFETCH(QStringList, missing);
+        QFETCH(bool, software);
+        QFETCH(QString, advice);
+        std::optional<SoftwareOpenGL::TProbe> probe;
+        if (offered >= 0) {
+            probe = SoftwareOpenGL::TProbe{};
+            probe->draws = draws;
+            if (offered > 0)
+                probe->offered =
+                    StartupCheck::TOpenGL{{offered / 10, offered % 10}, QStringLiteral("Old GPU")};
+        }
+        const SoftwareOpenGL::TChoice choice = SoftwareOpenGL::Decide(userDll, probe, missing);
+        QCOMPARE(choice.software, software);
+        QCOMPARE(choice.userDll, userDll);
+        QCOMPARE(choice.probe.has_value(), offered >= 0);
+        // What the message says after "OpenGL 3.3 is needed, but found ...".
+        const QString remedy = StartupCheck::OpenGLRemedy(std::nullopt, choice);
+        QVERIFY2(remedy.contains(advice), qPrintable(remedy));
+        QVERIFY2(remedy.contains(u"install or update the graphics driver"), qPrintable(remedy));
+        QVERIFY2(!remedy.contains(u"apt"), qPrintable(remedy));
+    }
+
+    // Only the DLLs that are not there count as missing.
+    void softwareDllsMissing() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QCOMPARE(SoftwareOpenGL::MissingIn(folder.path()), SoftwareOpenGL::Dlls);
+        QFile dll(folder.filePath(QStringLiteral("opengl32sw.dll")));
+        QVERIFY(dll.open(QIODevice::WriteOnly));
+        dll.close();
+        QCOMPARE(SoftwareOpenGL::MissingIn(folder.path()),
+                 QStringList{QStringLiteral("libgallium_wgl.dll")});
     }
 #endif
 

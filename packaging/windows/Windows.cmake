@@ -58,6 +58,27 @@ foreach(moji_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 endforeach()
 install(FILES ${MOJI_MINGW_RUNTIME_DLLS} DESTINATION .)
 
+# Mesa's software OpenGL, for machines whose driver offers less than OpenGL 3.3 (virtual
+# machines without 3D acceleration, Remote Desktop, old drivers): the game sets
+# QT_OPENGL_DLL to it there (framework/SoftwareOpenGLWindows.cpp). scripts/windows.sh
+# brings the folder, from an archive or built from Debian's source.
+set(MOJI_MESA_WINDOWS_DIR "" CACHE PATH
+    "Folder with Mesa's opengl32sw.dll, libgallium_wgl.dll and licenses/ for Windows")
+set(MOJI_MESA_WINDOWS_DLLS "")
+if(MOJI_MESA_WINDOWS_DIR)
+  foreach(moji_dll opengl32sw.dll libgallium_wgl.dll)
+    if(NOT EXISTS "${MOJI_MESA_WINDOWS_DIR}/${moji_dll}")
+      message(FATAL_ERROR "MOJI_MESA_WINDOWS_DIR (${MOJI_MESA_WINDOWS_DIR}) holds no ${moji_dll}")
+    endif()
+    list(APPEND MOJI_MESA_WINDOWS_DLLS "${MOJI_MESA_WINDOWS_DIR}/${moji_dll}")
+  endforeach()
+  install(FILES ${MOJI_MESA_WINDOWS_DLLS} DESTINATION .)
+  install(DIRECTORY "${MOJI_MESA_WINDOWS_DIR}/licenses/" DESTINATION licenses/Mesa)
+else()
+  message(WARNING "No MOJI_MESA_WINDOWS_DIR: the Windows folder will lack the software OpenGL "
+                  "that machines without a 3D driver draw with (scripts/windows.sh brings it)")
+endif()
+
 # Debug symbols are half of what the DLLs weigh; players have no use for them. Runs on
 # whatever folder is being installed, the deploy folder and CPack's staging alike.
 install(CODE "
@@ -73,7 +94,8 @@ install(CODE "
 
 # The licences of what the folder holds: the game's own, Qt's (LGPL 3), MinGW's runtime
 # (GPL 3 with the GCC runtime exception; winpthreads' MIT-style terms) and the font's
-# (SIL Open Font License), each as Debian documents it for the very files shipped here.
+# (SIL Open Font License), each as Debian documents it for the very files shipped here;
+# Mesa's come with its DLLs above.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES /usr/share/doc/libqt6core6/copyright DESTINATION licenses RENAME Qt.txt)
 install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION licenses RENAME LGPL-3.txt)

@@ -7,7 +7,8 @@ add_test(NAME windows_deploy
          COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${moji_deploy})
 set_tests_properties(windows_deploy PROPERTIES FIXTURES_SETUP moji_deployed)
 
-# Every DLL the game and its platform plugin need is shipped or comes with Windows.
+# Every DLL the game, its platform plugin and its software renderer need is shipped or
+# comes with Windows.
 add_test(NAME windows_deployed_dlls
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-deployed-dlls.sh ${moji_deploy})
 set_tests_properties(windows_deployed_dlls PROPERTIES
@@ -27,6 +28,8 @@ target_compile_options(launch_check PRIVATE -municode)
 target_compile_definitions(launch_check PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
 # Static, so that it runs wherever it is put, without the DLLs under test.
 target_link_options(launch_check PRIVATE -municode -static)
+# It names the DLLs the game has loaded.
+target_link_libraries(launch_check PRIVATE psapi)
 
 add_test(NAME windows_packages
          COMMAND ${CMAKE_CPACK_COMMAND} -G "ZIP;NSIS"
@@ -40,3 +43,11 @@ add_test(NAME windows_portable_zip
                  ${PROJECT_BINARY_DIR}/${MOJI_WINDOWS_PACKAGE_NAME}.zip $<TARGET_FILE:launch_check>)
 set_tests_properties(windows_installer windows_portable_zip PROPERTIES
   FIXTURES_REQUIRED moji_packaged TIMEOUT 300)
+
+# Which OpenGL the deployed game draws with: the driver's where it offers 3.3, the
+# software renderer the game carries where it offers only 3.0, and the start-up check's
+# message where that renderer is missing too.
+add_test(NAME windows_software_opengl
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-software-opengl.sh
+                 ${moji_deploy} $<TARGET_FILE:launch_check>)
+set_tests_properties(windows_software_opengl PROPERTIES FIXTURES_REQUIRED moji_deployed TIMEOUT 300)

@@ -1,9 +1,9 @@
 # The environment in which ctest's Wine (the toolchain file's emulator) runs the Windows
 # test programs, and the games that tst_startupcheck starts from them. Windows looks
-# for DLLs along PATH, which Wine begins with WINEPATH: Qt's own bin folder and the
-# MinGW runtime's folders, the same files that the deploy step copies. Wine shows the
-# Linux file system as drive Z: and splits WINEPATH at ';', escaped here so that CMake's
-# lists keep the value whole (list(TRANSFORM) would undo the escape).
+# for DLLs along PATH, which Wine begins with WINEPATH: Qt's own bin folder, the MinGW
+# runtime's folders and Mesa's software renderer, the same files that the deploy step
+# copies. Wine shows the Linux file system as drive Z: and splits WINEPATH at ';', escaped
+# here so that CMake's lists keep the value whole (list(TRANSFORM) would undo the escape).
 if(NOT MOJI_MINGW_RUNTIME_DLLS)
   message(FATAL_ERROR "MOJI_MINGW_RUNTIME_DLLS (packaging/windows) names no MinGW runtime DLLs")
 endif()
@@ -18,6 +18,10 @@ list(REMOVE_DUPLICATES moji_runtime_folders)
 foreach(folder IN LISTS moji_runtime_folders)
   string(APPEND moji_wine_path "\\;Z:${folder}")
 endforeach()
+# Mesa's software renderer, which the tests that force it load by name.
+if(MOJI_MESA_WINDOWS_DIR)
+  string(APPEND moji_wine_path "\\;Z:${MOJI_MESA_WINDOWS_DIR}")
+endif()
 
 # Wine passes QT_* variables on only when named WINEQT_*.
 set(MOJI_TEST_ENVIRONMENT

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a deployed Windows folder runs on a bare Windows: every DLL that the game,
-# its platform plugin or any other program or DLL shipped in the folder imports is
+# its platform plugin, its software renderer or any other program or DLL shipped in the
+# folder imports is
 # either shipped next to the game (where Windows looks first, also for the plugins'
 # imports) or one that Windows itself has (system-dlls.txt).
 # usage: tests/windows/check-deployed-dlls.sh DEPLOY_DIR
@@ -22,7 +23,9 @@ shipped=$(find "$folder" -maxdepth 1 -type f -iname '*.dll' -printf '%f\n' | low
 system=$(grep -v '^#' "$here/system-dlls.txt" | lower)
 
 status=0
-for needed in mojisagashi.exe platforms/qwindows.dll; do
+# The software renderer (opengl32sw.dll, which loads libgallium_wgl.dll) draws where the
+# machine has no 3D driver.
+for needed in mojisagashi.exe platforms/qwindows.dll opengl32sw.dll libgallium_wgl.dll; do
   if [ ! -f "$folder/$needed" ]; then
     echo "missing: $needed"
     status=1

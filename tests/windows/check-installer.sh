@@ -2,7 +2,8 @@
 # The installer as a player meets it: a silent per-machine install puts the game into
 # Program Files with a Start menu shortcut and an entry in Add/Remove Programs; the
 # installed game starts, shows its window and ends when Windows asks it to close; the
-# silent uninstall then leaves no file, shortcut or registry key behind.
+# silent uninstall then leaves no file (the software renderer's DLLs included), shortcut
+# or registry key behind.
 # usage: check-installer.sh SETUP.exe LAUNCH_CHECK.exe   (in a Wine prefix: WINEPREFIX, DISPLAY)
 set -euo pipefail
 setup=$1
@@ -37,6 +38,9 @@ wine "$setup" /S >"$log" 2>&1 || fail "the silent install failed: $(cat "$log")"
 [ -f "$folder/mojisagashi.exe" ] || fail "no mojisagashi.exe in Program Files"
 [ -f "$folder/platforms/qwindows.dll" ] || fail "no platforms/qwindows.dll beside the game"
 [ -f "$folder/licenses/NotoSansCJK-OFL.txt" ] || fail "the font's licence is not installed"
+for file in opengl32sw.dll libgallium_wgl.dll licenses/Mesa/mesa-license.rst; do
+  [ -f "$folder/$file" ] || fail "the software renderer's $file is not installed"
+done
 [ -f "$shortcut" ] || fail "no Start menu shortcut named \"Moji Sagashi\""
 # A shell link keeps its target's path among binary fields, in ANSI or UTF-16.
 link_texts=$(strings -a "$shortcut" && strings -a -e l "$shortcut")
