@@ -2,6 +2,7 @@
 
 #include <emscripten/html5.h>
 #include <emscripten/val.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -10,8 +11,6 @@
 #include <QPointingDevice>
 #include <QScreen>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
-
 #include <cstring>
 
 namespace {
@@ -38,8 +37,8 @@ constexpr TKeyName ForwardedKeys[] = {
 class TPageBridge : public QObject {
 public:
     TPageBridge()
-        : touchScreen_(QStringLiteral("page touch screen"), 1, QInputDevice::DeviceType::TouchScreen,
-                       QPointingDevice::PointerType::Finger,
+        : touchScreen_(QStringLiteral("page touch screen"), 1,
+                       QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
                        QPointingDevice::Capability::Position | QPointingDevice::Capability::Area |
                            QPointingDevice::Capability::NormalizedPosition,
                        10, 0) {
@@ -68,7 +67,8 @@ public:
         if (dom.ctrlKey) modifiers |= Qt::ControlModifier;
         if (dom.altKey) modifiers |= Qt::AltModifier;
         if (dom.metaKey) modifiers |= Qt::MetaModifier;
-        const Qt::Key key = known->key == Qt::Key_Tab && dom.shiftKey ? Qt::Key_Backtab : known->key;
+        const Qt::Key key =
+            known->key == Qt::Key_Tab && dom.shiftKey ? Qt::Key_Backtab : known->key;
         QKeyEvent event(type, key, modifiers, QString::fromLatin1(known->text), dom.repeat != 0);
         QCoreApplication::sendEvent(window, &event);
         // Taken: the browser must not also move its own focus or scroll.
@@ -87,7 +87,8 @@ public:
         for (int i = 0; i < dom.numTouches; ++i) {
             const EmscriptenTouchPoint& touch = dom.touches[i];
             // A lifted finger is still listed, as a changed one, by the event that lifts it.
-            const bool lifted = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+            const bool lifted =
+                type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
             QWindowSystemInterface::TouchPoint point;
             point.id = int(touch.identifier);
             const QPointF at = screen->geometry().topLeft() + QPointF(touch.targetX, touch.targetY);
@@ -95,10 +96,10 @@ public:
             point.area = QRectF(at - QPointF(4, 4), QSizeF(8, 8));
             point.normalPosition = QPointF(at.x() / size.width(), at.y() / size.height());
             point.pressure = touch.isChanged && lifted ? 0 : 1;
-            point.state = !touch.isChanged ? QEventPoint::State::Stationary
+            point.state = !touch.isChanged                      ? QEventPoint::State::Stationary
                           : type == EMSCRIPTEN_EVENT_TOUCHSTART ? QEventPoint::State::Pressed
-                          : lifted ? QEventPoint::State::Released
-                                   : QEventPoint::State::Updated;
+                          : lifted                              ? QEventPoint::State::Released
+                                                                : QEventPoint::State::Updated;
             points << point;
         }
         QWindow* window = QGuiApplication::topLevelAt(first.toPoint());
@@ -147,7 +148,8 @@ EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* dom, void* bridge) {
 }
 
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* dom, void* bridge) {
-    const QEvent::Type type = eventType == EMSCRIPTEN_EVENT_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease;
+    const QEvent::Type type =
+        eventType == EMSCRIPTEN_EVENT_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease;
     return static_cast<TPageBridge*>(bridge)->Forward(type, *dom) ? EM_TRUE : EM_FALSE;
 }
 }  // namespace

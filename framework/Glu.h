@@ -10,6 +10,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// After windows.h, which it needs.
 #include <GL/glu.h>
 #define MOJI_GLU_CALLBACK CALLBACK
 using TGluCallback = void(CALLBACK*)();
@@ -24,14 +25,22 @@ using TGluCallback = _GLUfuncptr;
 inline const char* GluErrorText(GLenum error) {
 #ifdef __EMSCRIPTEN__
     switch (error) {
-    case GLU_OUT_OF_MEMORY: return "out of memory";
-    case GLU_TESS_MISSING_BEGIN_POLYGON: return "gluTessBeginPolygon() must be called before a gluTessEndPolygon()";
-    case GLU_TESS_MISSING_BEGIN_CONTOUR: return "gluTessBeginContour() must be called before gluTessEndContour()";
-    case GLU_TESS_MISSING_END_POLYGON: return "gluTessEndPolygon() must be called after a gluTessBeginPolygon()";
-    case GLU_TESS_MISSING_END_CONTOUR: return "gluTessEndContour() must be called after gluTessBeginContour()";
-    case GLU_TESS_COORD_TOO_LARGE: return "a coordinate is too large";
-    case GLU_TESS_NEED_COMBINE_CALLBACK: return "need combine callback";
-    default: return "unknown GLU error";
+        case GLU_OUT_OF_MEMORY:
+            return "out of memory";
+        case GLU_TESS_MISSING_BEGIN_POLYGON:
+            return "gluTessBeginPolygon() must be called before a gluTessEndPolygon()";
+        case GLU_TESS_MISSING_BEGIN_CONTOUR:
+            return "gluTessBeginContour() must be called before gluTessEndContour()";
+        case GLU_TESS_MISSING_END_POLYGON:
+            return "gluTessEndPolygon() must be called after a gluTessBeginPolygon()";
+        case GLU_TESS_MISSING_END_CONTOUR:
+            return "gluTessEndContour() must be called after gluTessBeginContour()";
+        case GLU_TESS_COORD_TOO_LARGE:
+            return "a coordinate is too large";
+        case GLU_TESS_NEED_COMBINE_CALLBACK:
+            return "need combine callback";
+        default:
+            return "unknown GLU error";
     }
 #else
     return reinterpret_cast<const char*>(gluErrorString(error));
