@@ -12,6 +12,7 @@
 #        (the DLLs land in WORKDIR/mesa-softpipe-win64, packed beside it as
 #        mesa-softpipe-win64.tar.xz, the form MOJI_MESA_WINDOWS_ARCHIVE takes)
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mkdir -p "$1" && cd "$1" && pwd)
 out=$work/mesa-softpipe-win64
 sudo_cmd=()
@@ -35,17 +36,7 @@ fi
 cd "$work"
 if ! ls mesa_22.3.6*.dsc >/dev/null 2>&1; then
   if ! apt-get source --download-only mesa >/dev/null 2>&1; then
-    # apt fetches sources only from deb-src entries; Debian's images ship with binary
-    # entries alone. Add the source twin of each, in a file of its own.
-    echo "Adding the source twins of Debian's package entries to fetch Mesa's source" >&2
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-        "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/mojisagashi-deb-src.sources >/dev/null
-    else
-      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-        "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/mojisagashi-deb-src.list >/dev/null
-    fi
-    "${sudo_cmd[@]}" apt-get update -qq
+    "$root/scripts/add-deb-src.sh" "Mesa's source"
     apt-get source --download-only mesa
   fi
 fi

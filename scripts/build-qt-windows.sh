@@ -15,17 +15,7 @@ sudo_cmd=()
 cd "$work"
 if ! ls qt6-base_6.4.2+dfsg.orig.tar.xz >/dev/null 2>&1; then
   if ! apt-get source --download-only qt6-base >/dev/null 2>&1; then
-    # apt fetches sources only from deb-src entries; Debian's images ship with binary
-    # entries alone. Add the source twin of each, in a file of its own.
-    echo "Adding the source twins of Debian's package entries to fetch Qt's source" >&2
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-        "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/mojisagashi-deb-src.sources >/dev/null
-    else
-      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-        "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/mojisagashi-deb-src.list >/dev/null
-    fi
-    "${sudo_cmd[@]}" apt-get update -qq
+    "$root/scripts/add-deb-src.sh" "Qt's source"
     apt-get source --download-only qt6-base
   fi
 fi

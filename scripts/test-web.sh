@@ -15,4 +15,4 @@ if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_m
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
   cp package-lock.json node_modules/.moji-lock
 fi
-MOJI_WEB_SITE=$dir/site node --test --test-reporter=spec ./*.test.mjs
+MOJI_WEB_SITE=$dir/site node --test ./*.test.mjs
