@@ -84,8 +84,13 @@ public:
 void Application::PrepareGraphics() {
 #ifdef __EMSCRIPTEN__
     // A browser offers WebGL 2, which is OpenGL ES 3.0, and Qt makes the page's one
-    // WebGL context from this format: a canvas never holds a second kind.
-    QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(true));
+    // WebGL context from this format: a canvas never holds a second kind. With an alpha
+    // channel, so that the 3D view, drawn in a canvas of its own beneath Qt's, shows
+    // through where the window leaves a hole for it (the window paints its background
+    // everywhere else).
+    QSurfaceFormat format = StartupCheck::GraphicsFormat(true);
+    format.setAlphaBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
 #else
 #ifdef _WIN32
     // Where the system's OpenGL cannot draw the 3D view, the software renderer the game

@@ -4,6 +4,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QWidget>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
               "the frame's bytes are read back in a 32-bit image's little-endian order");
@@ -62,7 +63,7 @@ bool TOffscreenRenderer::EnsureFramebuffer(QSize pixelSize) {
     return framebuffer_->isValid();
 }
 
-bool TOffscreenRenderer::Fail(QImage& target, const QColor& background, const QString& what) {
+bool TOffscreenRenderer::Fail(QImage& target, QSize size, const QColor& background, const QString& what) {
     if (!failureLogged_) {
         // Every change of the scene tries again, so a lasting failure would otherwise
         // fill the log with the same line.
@@ -70,14 +71,24 @@ bool TOffscreenRenderer::Fail(QImage& target, const QColor& background, const QS
                  qPrintable(what));
         failureLogged_ = true;
     }
+    if (target.size() != size || target.format() != QImage::Format_RGB32) {
+        target = QImage(size, QImage::Format_RGB32);
+    }
     target.fill(background);
     Discard();
     return false;
 }
 
+void TOffscreenRenderer::RequestFrame(QWidget& view, QRect area, const std::function<void()>&) {
+    view.update(area);
+}
+
 bool TOffscreenRenderer::Render(QImage& target, QSize frameSize, QRect canvas, QRect area, TFmxObject* root,
                                 const TCamera* camera, float aspect, const QColor& background) {
-    if (canvas.isEmpty()) return true;
+    if (canvas.isEmpty()) {
+        target = QImage();
+        return true;
+    }
     // Blue, green, red, alpha bytes: what a little-endian RGB32 image holds, and what
     // the scene renderer leaves in the framebuffer.
     if (target.size() != canvas.size() || target.format() != QImage::Format_RGB32) {
@@ -87,9 +98,11 @@ bool TOffscreenRenderer::Render(QImage& target, QSize frameSize, QRect canvas, Q
     // From here on in the canvas's own pixels.
     area = (area & canvas).translated(-canvas.topLeft());
     if (area.isEmpty()) return true;
-    if (const char* problem = MakeCurrent()) return Fail(target, background, QString::fromLatin1(problem));
+    if (const char* problem = MakeCurrent()) {
+        return Fail(target, canvas.size(), background, QString::fromLatin1(problem));
+    }
     if (!EnsureFramebuffer(canvas.size()) || !framebuffer_->bind()) {
-        return Fail(target, background,
+        return Fail(target, canvas.size(), background,
                     QStringLiteral("no framebuffer of %1x%2 pixels could be made")
                         .arg(canvas.width())
                         .arg(canvas.height()));
@@ -98,7 +111,7 @@ bool TOffscreenRenderer::Render(QImage& target, QSize frameSize, QRect canvas, Q
     // faster than a part of it, and the objects lie within the area anyway. Only the
     // area is read back, straight into its place in the image: its rows and bytes lie
     // as the image's do, so the driver copies them without converting a pixel.
-    scene_.Render(root, camera, frameSize, canvas.topLeft(), aspect, background);
+    scene_.Render(root, camera, frameSize, canvas, aspect, background, TFrameLayout::Image);
     QOpenGLFunctions* gl = context_->functions();
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, target.bytesPerLine() / 4);
@@ -106,6 +119,6 @@ bool TOffscreenRenderer::Render(QImage& target, QSize frameSize, QRect canvas, Q
                      target.scanLine(area.y()) + area.x() * 4);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     framebuffer_->release();
-    failureLogged_ = false;  // a failure after this one is news again
+    Succeeded();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 class QOffscreenSurface;
@@ -14,6 +15,7 @@ class QOpenGLContext;
 class QOpenGLFramebufferObject;
 class TCamera;
 class TFmxObject;
+class QWidget;
 
 // Draws a scene into an image: its own OpenGL context on an offscreen surface, a
 // framebuffer of the image's size, and a read-back into a QImage that any plain widget
@@ -38,8 +40,14 @@ public:
     // current, no framebuffer), `target` is filled with `background` instead, the
     // context is let go and the next call makes a new one. The failure is logged once,
     // not again until a frame has been drawn.
-    bool Render(QImage& target, QSize frameSize, QRect canvas, QRect area, TFmxObject* root,
-                const TCamera* camera, float aspect, const QColor& background);
+    // An empty canvas leaves a null `target`.
+    virtual bool Render(QImage& target, QSize frameSize, QRect canvas, QRect area, TFmxObject* root,
+                        const TCamera* camera, float aspect, const QColor& background);
+
+    // Has `draw` called, which calls Render, when the `view` can show a new frame of
+    // which `area` (logical pixels) changed: here at the view's next paint, which draws
+    // what it plans then, so `draw` is not needed.
+    virtual void RequestFrame(QWidget& view, QRect area, const std::function<void()>& draw);
 
     // Makes the context and its shaders ahead of the first frame that needs them.
     void Prepare();
@@ -51,15 +59,21 @@ protected:
     // first, and where a test stands in such a driver.
     virtual bool MakeContextCurrent(QOpenGLContext& context, QOffscreenSurface& surface);
 
-private:
-    // Makes the context current, making it first where there is none. Returns what went
-    // wrong, or null.
+    // Makes the context current, making it first where there is none, with the scene's
+    // shaders built. Returns what went wrong, or null.
     const char* MakeCurrent();
-    bool EnsureFramebuffer(QSize pixelSize);
     // Lets the context go with every GL object: freed with the context current where it
     // can be made so, and otherwise taken with the context when it is destroyed.
     void Discard();
-    bool Fail(QImage& target, const QColor& background, const QString& what);
+    // A frame that could not be drawn: `target` becomes `size` pixels of `background`,
+    // the context goes, and the failure is logged unless it was already.
+    bool Fail(QImage& target, QSize size, const QColor& background, const QString& what);
+    // A frame was drawn: a failure after it is news again.
+    void Succeeded() { failureLogged_ = false; }
+    TSceneRenderer& Scene() { return scene_; }
+
+private:
+    bool EnsureFramebuffer(QSize pixelSize);
 
     std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<QOffscreenSurface> surface_;

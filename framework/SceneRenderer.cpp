@@ -32,6 +32,7 @@ uniform vec3 specular;
 uniform vec3 emissive;
 uniform float shininess;
 uniform float globalAmbient;
+uniform bool blueFirst;
 out vec3 shade;
 void main() {
     vec4 world = model * vec4(position, 1.0);
@@ -43,18 +44,19 @@ void main() {
         vec3 toEye = normalize(cameraPosition - world.xyz);
         highlight = pow(max(dot(reflect(-toLight, n), toEye), 0.0), shininess);
     }
-    shade = clamp(emissive + globalAmbient * ambient
-               + lightColor * (diffuse * lambert + specular * highlight), 0.0, 1.0);
+    vec3 lit = clamp(emissive + globalAmbient * ambient
+                     + lightColor * (diffuse * lambert + specular * highlight), 0.0, 1.0);
+    // Swapped here, once a vertex, rather than once a pixel: see TFrameLayout.
+    shade = blueFirst ? lit.bgr : lit;
     gl_Position = viewProjection * world;
 }
 )";
 
-// Written blue first: see TSceneRenderer::Render.
 const char* const fragmentShader = R"(
 in vec3 shade;
 out vec4 fragment;
 void main() {
-    fragment = vec4(shade.bgr, 1.0);
+    fragment = vec4(shade, 1.0);
 }
 )";
 
@@ -90,7 +92,8 @@ bool TSceneRenderer::Initialize() {
     auto u = [this](const char* name) { return program_->uniformLocation(name); };
     uniforms_ = {u("model"),   u("viewProjection"), u("normalMatrix"), u("lightDirection"),
                  u("lightColor"), u("cameraPosition"), u("ambient"),   u("diffuse"),
-                 u("specular"), u("emissive"),       u("shininess"),   u("globalAmbient")};
+                 u("specular"), u("emissive"),       u("shininess"),   u("globalAmbient"),
+                 u("blueFirst")};
     initialized_ = true;
     return true;
 }
@@ -153,28 +156,34 @@ QMatrix4x4 TSceneRenderer::ViewProjection(const TCamera& camera, float aspect) {
     return camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
 }
 
-void TSceneRenderer::Render(TFmxObject* root, const TCamera* camera, QSize frameSize, QPoint offset,
-                            float aspect, const QColor& background) {
-    glViewport(-offset.x(), -offset.y(), frameSize.width(), frameSize.height());
-    glClearColor(float(background.blueF()), float(background.greenF()), float(background.redF()), 1);
+void TSceneRenderer::Render(TFmxObject* root, const TCamera* camera, QSize frameSize, QRect part, float aspect,
+                            const QColor& background, TFrameLayout layout) {
+    const bool image = layout == TFrameLayout::Image;
+    // The framebuffer holds `part` of the frame: the frame's origin lies that far
+    // beyond its corner, from the top for an image's rows and from the bottom on screen.
+    const int below = image ? part.y() : frameSize.height() - part.y() - part.height();
+    glViewport(-part.x(), -below, frameSize.width(), frameSize.height());
+    const QColor clear = image ? QColor(background.blue(), background.green(), background.red()) : background;
+    glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), 1);
     // The stencil too, which nothing uses: clearing the whole of each depth-stencil
     // pixel is a plain fill, where keeping a part of it would not be.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (initialized_ && camera != nullptr && root != nullptr) DrawScene(root, *camera, aspect);
+    if (initialized_ && camera != nullptr && root != nullptr) DrawScene(root, *camera, aspect, image);
 }
 
-void TSceneRenderer::DrawScene(TFmxObject* root, const TCamera& camera, float aspect) {
+void TSceneRenderer::DrawScene(TFmxObject* root, const TCamera& camera, float aspect, bool image) {
     glEnable(GL_DEPTH_TEST);
     // Every mesh is a closed solid wound counter-clockwise from outside; drawn upside
     // down, its winding in the framebuffer turns round with it.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
+    glFrontFace(image ? GL_CW : GL_CCW);
 
-    QMatrix4x4 upsideDown;
-    upsideDown.scale(1, -1, 1);
+    QMatrix4x4 flip;
+    if (image) flip.scale(1, -1, 1);
     program_->bind();
-    program_->setUniformValue(uniforms_.viewProjection, upsideDown * ViewProjection(camera, aspect));
+    program_->setUniformValue(uniforms_.viewProjection, flip * ViewProjection(camera, aspect));
+    program_->setUniformValue(uniforms_.blueFirst, image);
     program_->setUniformValue(uniforms_.cameraPosition, camera.AbsolutePosition());
     const TLight* light = FindLight(root);
     program_->setUniformValue(uniforms_.lightDirection,

@@ -16,6 +16,17 @@
 class TCamera;
 class TFmxObject;
 
+// How a frame lies in the framebuffer it is drawn into.
+enum class TFrameLayout {
+    // As a QImage holds it, so that reading it back is a plain copy: upside down,
+    // because OpenGL keeps the bottom row first, and with red and blue swapped, because
+    // an RGBA framebuffer then holds each pixel's bytes in the order blue, green, red,
+    // alpha of a 32-bit image (QImage::Format_RGB32).
+    Image,
+    // As a screen shows it: the right way up, red first.
+    Screen,
+};
+
 // Draws a scene tree with OpenGL 3.3 or OpenGL ES 3.0: the Phong reflection model with
 // one directional light plus a small global ambient level. Each distinct mesh is
 // uploaded once and shared by every object that shows it. All calls need the owning
@@ -32,13 +43,10 @@ public:
     bool Initialize();
     // Frees every GL object; call with the context current, before it goes away.
     void Release();
-    // Draws into the bound framebuffer the part of a frame of `frameSize` pixels that
-    // begins at `offset`, laid out as a QImage holds it, so that reading it back is a
-    // plain copy: upside down, because OpenGL keeps the bottom row first, and with red
-    // and blue swapped, because an RGBA framebuffer then holds each pixel's bytes in
-    // the order blue, green, red, alpha of a 32-bit image (QImage::Format_RGB32).
-    void Render(TFmxObject* root, const TCamera* camera, QSize frameSize, QPoint offset, float aspect,
-                const QColor& background);
+    // Draws into the bound framebuffer, which is the size of `part`, that part of a
+    // frame of `frameSize` pixels (top-left origin), laid out as `layout` says.
+    void Render(TFmxObject* root, const TCamera* camera, QSize frameSize, QRect part, float aspect,
+                const QColor& background, TFrameLayout layout);
     // Scene to clip space, as Render draws it but the right way up.
     static QMatrix4x4 ViewProjection(const TCamera& camera, float aspect);
 
@@ -55,10 +63,10 @@ private:
     };
     struct Uniforms {
         int model, viewProjection, normalMatrix, lightDirection, lightColor, cameraPosition;
-        int ambient, diffuse, specular, emissive, shininess, globalAmbient;
+        int ambient, diffuse, specular, emissive, shininess, globalAmbient, blueFirst;
     };
 
-    void DrawScene(TFmxObject* root, const TCamera& camera, float aspect);
+    void DrawScene(TFmxObject* root, const TCamera& camera, float aspect, bool image);
     GpuMesh& Upload(const std::shared_ptr<const TGlyphMesh>& mesh);
     void DrawTree(TFmxObject* object, const QMatrix4x4& parentMatrix);
     void UseMaterial(const TLightMaterialSource* material);

@@ -1,5 +1,8 @@
 #include "framework/Viewport3D.h"
 
+#ifdef __EMSCRIPTEN__
+#include "framework/BrowserCanvasRenderer.h"
+#endif
 #include "framework/Camera.h"
 #include "framework/Picking.h"
 #include "framework/ScreenBounds.h"
@@ -8,11 +11,23 @@
 #include <QPainter>
 #include <QTimer>
 
-TViewport3D::TViewport3D(QWidget* parent)
-    : TViewport3D(parent, std::make_unique<TOffscreenRenderer>()) {}
+namespace {
+std::unique_ptr<TOffscreenRenderer> PlatformRenderer(QWidget* view) {
+#ifdef __EMSCRIPTEN__
+    // A browser shows a canvas of the page straight away: reading frames back and
+    // handing them to Qt to upload again would cost more than drawing them.
+    return std::make_unique<TBrowserCanvasRenderer>(view);
+#else
+    Q_UNUSED(view);
+    return std::make_unique<TOffscreenRenderer>();
+#endif
+}
+}  // namespace
+
+TViewport3D::TViewport3D(QWidget* parent) : TViewport3D(parent, nullptr) {}
 
 TViewport3D::TViewport3D(QWidget* parent, std::unique_ptr<TOffscreenRenderer> renderer)
-    : QWidget(parent), renderer_(std::move(renderer)) {
+    : QWidget(parent), renderer_(renderer ? std::move(renderer) : PlatformRenderer(this)) {
     ReceiveSceneChanges();
     // Every pixel is painted from the frame: nothing beneath needs drawing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -84,16 +99,19 @@ void TViewport3D::DrawPlanned() {
     planned_ = QRect();
     if (area.isEmpty()) return;
     renderFailed_ = false;
-    if (canvas_.isEmpty()) {
-        frame_ = QImage();  // nothing left to show but the background
-    } else if (!renderer_->Render(frame_, lastSize_, canvas_, area, this, camera_.get(), Aspect(), color_)) {
+    if (!renderer_->Render(frame_, lastSize_, canvas_, area, this, camera_.get(), Aspect(), color_)) {
         // Not a frame: the background shows, and the next change draws everything anew.
         renderFailed_ = true;
         stale_ = true;
+        update(Logical(canvas_));
         return;
     }
     ++framesDrawn_;
-    freshFrame_ = true;
+    if (frame_.isNull() && !canvas_.isEmpty()) {
+        emit frameDrawn();  // shown by the renderer itself, not by a paint
+    } else {
+        freshFrame_ = true;
+    }
 }
 
 void TViewport3D::DrawChanges() {
@@ -107,8 +125,13 @@ void TViewport3D::DrawChanges() {
     // paints. Where the screen paces painting (a browser's animation frames, a Wayland
     // compositor's frame callbacks) and ticks come faster than frames are shown, a tick
     // then draws nothing that nobody would see.
+    const QRect before = canvas_;
     const QRect area = PlanFrame();
-    if (!area.isEmpty()) update(Logical(area));
+    if (area.isEmpty()) return;
+    // Where frames are shown beside the widget rather than painted by it, the widget
+    // still paints where they are not.
+    if (canvas_ != before) update(Logical(before | canvas_));
+    renderer_->RequestFrame(*this, Logical(area), [this] { DrawPlanned(); });
 }
 
 QRect TViewport3D::Logical(const QRect& pixels) const {
@@ -135,7 +158,12 @@ void TViewport3D::paintEvent(QPaintEvent* event) {
                        .toAlignedRect();
     }
     for (const QRect& rect : exposed - canvas_) painter.fillRect(rect, color_);
-    if (!frame_.isNull()) painter.drawImage(canvas_.topLeft(), frame_);
+    if (!frame_.isNull()) {
+        painter.drawImage(canvas_.topLeft(), frame_);
+    } else {
+        // The renderer shows the frame itself, beneath the window: it shows through.
+        for (const QRect& rect : exposed & canvas_) painter.fillRect(rect, Qt::transparent);
+    }
     painter.end();
     if (freshFrame_) {
         freshFrame_ = false;

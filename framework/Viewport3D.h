@@ -17,17 +17,20 @@ class TCamera;
 // a new frame only when something in the scene changed or its size did, and turns
 // mouse input into clicks on the objects under the pointer.
 //
-// Frames are drawn off screen and painted as an image, so the view is an ordinary
-// widget: other widgets can lie over it, grab() sees it, and input and focus work as
-// anywhere else in the window. A change redraws, reads back and repaints only the
-// pixels its objects covered before and cover now, and only where objects can be is
-// the picture kept: on a software renderer every pixel counts.
+// On the desktop, frames are drawn off screen and painted as an image, so the view is
+// an ordinary widget: other widgets can lie over it, grab() sees it, and input and
+// focus work as anywhere else in the window. A change redraws, reads back and repaints
+// only the pixels its objects covered before and cover now, and only where objects can
+// be is the picture kept: on a software renderer every pixel counts. In a browser the
+// renderer shows that part of the frame itself, in a canvas of the page beneath the
+// window, and the widget leaves a hole in the window for it.
 class TViewport3D : public QWidget, public TFmxObject {
     Q_OBJECT
 
 public:
     explicit TViewport3D(QWidget* parent = nullptr);
-    // With a renderer of the caller's, such as a test's whose driver fails on purpose.
+    // With a renderer of the caller's, such as a test's whose driver fails on purpose;
+    // null for the platform's own.
     TViewport3D(QWidget* parent, std::unique_ptr<TOffscreenRenderer> renderer);
     ~TViewport3D() override;
 
@@ -57,7 +60,7 @@ public:
     int UploadedMeshCount() const { return renderer_->UploadedMeshCount(); }
 
 signals:
-    // A newly drawn frame has been painted into the window.
+    // A newly drawn frame has been painted into the window, or shown by the renderer.
     void frameDrawn();
 
 protected:
@@ -81,7 +84,8 @@ private:
     TWeak<TCamera> camera_;
     QColor color_{Qt::black};
     std::unique_ptr<TOffscreenRenderer> renderer_;
-    QImage frame_;      // the canvas part of the last frame; elsewhere it is all Color()
+    QImage frame_;      // the canvas part of the last frame, null where the renderer shows
+                        // it itself; elsewhere the frame is all Color()
     QRect canvas_;      // device pixels objects covered, or could turn into, since the last
                         // whole frame
     QRect lastBounds_;  // device pixels the last frame's objects could cover

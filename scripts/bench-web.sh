@@ -39,4 +39,5 @@ rm -rf "$floor" && mkdir -p "$floor"
 cp "$root"/bench/web/floor/* "$floor/"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_web_scene" "$floor/scene.json" 14 53
 
+"$root/scripts/install-web-test-modules.sh"
 exec node "$root/bench/web/bench-web.mjs" "$game" "$floor" --shots "$build/shots" "$@"

@@ -9,10 +9,6 @@ dir=$(realpath -m "${1:-$root/build-web}")
 [ $# -gt 0 ] && shift
 "$root/scripts/web.sh" "$dir" "$@"
 
+"$root/scripts/install-web-test-modules.sh"
 cd "$root/tests/web"
-# Installed afresh only when the lockfile changed.
-if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.moji-lock; then
-  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
-  cp package-lock.json node_modules/.moji-lock
-fi
 MOJI_WEB_SITE=$dir/site node --test ./*.test.mjs

@@ -6,6 +6,7 @@
 #include "framework/Camera.h"
 #include "framework/Light.h"
 #include "framework/LightMaterialSource.h"
+#include "framework/SceneRenderer.h"
 #include "framework/Text3D.h"
 #include "framework/Viewport3D.h"
 
@@ -14,6 +15,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QPainterPath>
 #include <QRegularExpression>
 
@@ -141,8 +143,9 @@ private slots:
         QVERIFY(InkCentre(Frame()).x() > 0);
     }
 
-    // In a browser every context is the page's one WebGL context, which Qt also draws the
-    // windows with: after a frame, the state is left as Qt expects to find it.
+    // In a browser whose page gives the 3D view no canvas of its own, every context is the
+    // page's one WebGL context, which Qt also draws the windows with: after a frame, the
+    // state is left as Qt expects to find it.
     void aFrameLeavesTheSharedStateAsFound() {
         AddText(QStringLiteral("積"), {}, 4);
         TOffscreenRenderer renderer;
@@ -166,6 +169,60 @@ private slots:
         QCOMPARE(value(GL_CURRENT_PROGRAM), 0);
         QCOMPARE(value(GL_VERTEX_ARRAY_BINDING), 0);
         QCOMPARE(GLuint(value(GL_FRAMEBUFFER_BINDING)), context->defaultFramebufferObject());
+    }
+
+    // A browser draws the view straight onto the screen, the desktop into an image it
+    // reads back: any part of a frame, a red character and its place included, comes
+    // out the same either way.
+    void screenLayoutShowsTheImageLayoutsFrame_data() {
+        QTest::addColumn<QRect>("part");
+        QTest::newRow("whole frame") << QRect(0, 0, 320, 240);
+        QTest::newRow("part off the centre") << QRect(70, 20, 170, 150);
+    }
+
+    void screenLayoutShowsTheImageLayoutsFrame() {
+        QFETCH(QRect, part);
+        const QSize frameSize(320, 240);
+        TText3D* text = AddText(QStringLiteral("積"), {0.5f, 0.3f, 0}, 3);
+        text->SetMaterialSource(red);
+        text->SetMaterialShaftSource(red);
+        TOffscreenRenderer renderer;
+        QImage image;
+        QVERIFY(renderer.Render(image, frameSize, part, part, viewport.get(), viewport->Camera(), 4.0f / 3,
+                                Qt::black));
+        // The offscreen renderer's context is current after its frame: the same driver.
+        QOpenGLContext* context = QOpenGLContext::currentContext();
+        QVERIFY(context != nullptr);
+        QImage screen;
+        {
+            TSceneRenderer scene;
+            QVERIFY(scene.Initialize());
+            QOpenGLFramebufferObject framebuffer(part.size(), QOpenGLFramebufferObject::CombinedDepthStencil);
+            QVERIFY(framebuffer.bind());
+            scene.Render(viewport.get(), viewport->Camera(), frameSize, part, 4.0f / 3, Qt::black,
+                         TFrameLayout::Screen);
+            // Read the right way up, as the screen shows it.
+            screen = framebuffer.toImage().convertToFormat(QImage::Format_RGB32);
+            framebuffer.release();
+            scene.Release();
+        }
+        QCOMPARE(screen.size(), image.size());
+        const QImage shown = image.convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(Overlap(screen, shown) > 0.98, qPrintable(QString::number(Overlap(screen, shown))));
+        // Edges may round the other way when drawn upside down; faces may not.
+        QVERIFY2(Differing(screen, shown) < part.width() * part.height() / 100,
+                 qPrintable(QString::number(Differing(screen, shown))));
+        long inked = 0, red = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb p = screen.pixel(x, y);
+                if (!Ink(p)) continue;
+                ++inked;
+                red += qRed(p) > 2 * qBlue(p) && qRed(p) > 2 * qGreen(p);
+            }
+        }
+        QVERIFY(inked > 1000);
+        QVERIFY2(red > inked * 9 / 10, "red stays red, not blue");
     }
 
     void emptySceneIsBlack() {

@@ -101,15 +101,16 @@ gzipSync(wasm, { level: 6 });
 report.note(`(the server's gzip of mojisagashi.wasm alone takes ${(performance.now() - gzipStart).toFixed(0)} ms ` +
             "here, within the game's time to its first frame)");
 
-// A scene is three draw calls a character, one for each of its faces; the game draws
-// its scenes off screen and the floor on the canvas.
-report.heading("where a moving frame goes (game: its 3D view is drawn off screen, read back, then shown)");
+// A scene is three draw calls a character, one for each of its faces. The game draws its
+// 3D view in a canvas of its own beneath Qt's (off screen and read back where the page
+// offers none); Qt's canvas adds a draw call where its window changed.
+report.heading("where a moving frame goes");
 for (const dpr of [1, 2]) {
   for (const stage of stages) {
     const sceneDraws = 3 * scene.stages[stage].rows * scene.stages[stage].columns;
     for (const name of ["game", "floor"]) {
       const m = results[`${name}@${dpr}`].stages[stage].moving;
-      const scenes = (name === "game" ? m.offscreenDrawsPerFrame : m.canvasDrawsPerFrame) / sceneDraws;
+      const scenes = (m.offscreenDrawsPerFrame + m.canvasDrawsPerFrame) / sceneDraws;
       report.note(`dpr ${dpr} Stage${stage} ${name.padEnd(5)}: scenes drawn per frame shown ${scenes.toFixed(2)}, ` +
                   `draw calls on the canvas ${m.canvasDrawsPerFrame.toFixed(1)}, ` +
                   `read back ${m.readKiBPerFrame.toFixed(0)} KiB, texture uploads ${m.uploadKiBPerFrame.toFixed(0)} KiB`);

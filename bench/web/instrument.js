@@ -1,8 +1,8 @@
 // Put into every page the browser benchmark opens, before the page's own scripts: counts
-// what reaches the page's visible WebGL canvas, the same way for the game and the floor.
-// A canvas update is a task (a frame callback, a timer) that drew into a canvas on the
-// page; both pages draw at most once per display frame, so updates are frames shown.
-// Draw calls into framebuffer objects (the game's 3D view, drawn off screen) and the
+// what reaches the page's visible WebGL canvases, the same way for the game and the floor.
+// An update is a display frame that shows something newly drawn into a canvas on the
+// page (by either page's frame callbacks or timers).
+// Draw calls into framebuffer objects (a 3D view drawn off screen) and the
 // bytes read back or uploaded as textures are counted apart. While a watch is set, each
 // update reads rows of pixels across an area and notes the first update that shows
 // something there (a grid after Start) or, watching for nothing, the first that shows
@@ -30,8 +30,9 @@
   };
   proto.bindFramebuffer = function (target, framebuffer) {
     const b = bindings(this);
-    if (target !== this.READ_FRAMEBUFFER) b.draw = framebuffer;
-    if (target !== this.DRAW_FRAMEBUFFER) b.read = framebuffer;
+    // Emscripten binds the canvas as undefined, not null.
+    if (target !== this.READ_FRAMEBUFFER) b.draw = framebuffer ?? null;
+    if (target !== this.DRAW_FRAMEBUFFER) b.read = framebuffer ?? null;
     return original.bindFramebuffer.call(this, target, framebuffer);
   };
 
@@ -75,18 +76,28 @@
     return found;
   }
 
-  // Once per task that drew on the page, after the task's last draw.
-  let pending = false;
+  // A frame shown counts once, however many canvases and tasks drew for it: the game
+  // draws its 3D view and Qt its window in canvases of their own. The next animation
+  // frame after a draw counts it.
+  let counting = false;
+  // The watch reads the drawn canvas once per task, after the task's last draw, before
+  // the browser shows it and lets its pixels go.
+  const watching = new Set();
   function updated(gl) {
-    if (pending) return;
-    pending = true;
+    if (!counting) {
+      counting = true;
+      requestAnimationFrame(() => {
+        counting = false;
+        ++bench.updates;
+      });
+    }
+    if (bench.firstUpdate === null) bench.firstUpdate = performance.now();
+    if (watching.has(gl)) return;
+    watching.add(gl);
     queueMicrotask(() => {
-      pending = false;
-      const now = performance.now();
-      ++bench.updates;
-      if (bench.firstUpdate === null) bench.firstUpdate = now;
+      watching.delete(gl);
       const watch = bench.watch;
-      if (watch && watch.found === null && nonBlack(gl, watch.area) === watch.content) watch.found = now;
+      if (watch && watch.found === null && nonBlack(gl, watch.area) === watch.content) watch.found = performance.now();
     });
   }
 

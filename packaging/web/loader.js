@@ -63,6 +63,19 @@
     showEnded() {
       showMessage("ended", ["Moji Sagashi has ended."], "Play again");
     },
+    // The canvas the program draws its 3D view in, beneath its own canvas.
+    viewCanvas() {
+      let view = document.getElementById("view3d");
+      if (!view) {
+        view = document.createElement("canvas");
+        view.id = "view3d";
+        view.className = "view3d";
+        view.hidden = true;
+        view.setAttribute("aria-hidden", "true");
+        document.getElementById("game").prepend(view);
+      }
+      return view;
+    },
   };
 
   panel.restart.addEventListener("click", () => location.reload());

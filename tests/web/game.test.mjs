@@ -52,7 +52,7 @@ describe("the page", () => {
   it("is dark, titled, with the game's icon, and the game fills it without scroll bars", async () => {
     await withGame({}, async (game) => {
       const page = await game.page.evaluate(() => {
-        const canvas = document.querySelector("#game canvas").getBoundingClientRect();
+        const canvas = document.querySelector("#game canvas.QtCanvas").getBoundingClientRect();
         return {
           title: document.title,
           icon: document.querySelector("link[rel=icon]")?.getAttribute("href"),
@@ -264,12 +264,19 @@ describe("sharpness and touch", () => {
   it("draws at a device pixel ratio of 2, and picking hits there", async () => {
     await withGame({ dpr: 2 }, async (game) => {
       const canvas = await game.page.evaluate(() => {
-        const c = document.querySelector("#game canvas");
+        const c = document.querySelector("#game canvas.QtCanvas");
         return [c.width, c.height];
       });
       assert.deepEqual(canvas, [game.width * 2, game.height * 2]);
       const view = viewArea(game);
       await start(game);
+      // The 3D view's own canvas too: a pixel of it for each device pixel it covers.
+      const view3d = await game.page.evaluate(() => {
+        const c = document.querySelector("#game canvas.view3d");
+        const r = c.getBoundingClientRect();
+        return { pixels: [c.width, c.height], css: [r.width, r.height] };
+      });
+      assert.deepEqual(view3d.pixels, view3d.css.map((v) => Math.round(v * 2)));
       const picture = await screenshot(game);
       const odd = oddCell(picture, view, 4);
       await game.page.mouse.click(odd.x, odd.y);

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs the browser driver for the web tests and the web benchmark (tests/web, from
+# its lockfile; it downloads no browser), afresh only when the lockfile changed.
+set -euo pipefail
+cd "$(dirname "$0")/../tests/web"
+if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.moji-lock; then
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+  cp package-lock.json node_modules/.moji-lock
+fi
