@@ -206,6 +206,46 @@ describe("the game", () => {
       assert.notEqual(last.region(label), first.region(label));
     });
   });
+
+  it("draws nothing while its tab is hidden, and goes on when shown again", async () => {
+    await withGame({}, async (game) => {
+      const { page } = game;
+      // Draw calls into any of the page's WebGL canvases, counted in the page.
+      await page.evaluate(() => {
+        window.mojiDraws = 0;
+        const proto = WebGL2RenderingContext.prototype;
+        for (const name of ["drawArrays", "drawElements"]) {
+          const draw = proto[name];
+          proto[name] = function (...args) {
+            ++window.mojiDraws;
+            return draw.apply(this, args);
+          };
+        }
+      });
+      const label = panelRegion(game, panel.stageLabel);
+      const first = await screenshot(game);
+      await click(game, panel.previousButton);  // the last stage, whose grid tumbles
+      await waitFor(game, (p) => p.region(label) !== first.region(label));
+      const view = viewArea(game);
+      await start(game);
+      const other = await browser.newPage();
+      try {
+        await other.bringToFront();
+        await page.waitForFunction(() => document.visibilityState === "hidden");
+        await sleep(300);  // a frame already asked for may still come
+        const drawn = await page.evaluate(() => window.mojiDraws);
+        await sleep(3000);
+        assert.equal(await page.evaluate(() => window.mojiDraws), drawn, "nothing drawn while hidden");
+      } finally {
+        await other.close();
+      }
+      await page.bringToFront();
+      await page.waitForFunction(() => document.visibilityState === "visible");
+      const shown = await waitFor(game, (p) => p.count(view, isCharacter) > 500);
+      await sleep(400);
+      assert.notEqual((await screenshot(game)).region(view), shown.region(view), "the grid moves on");
+    });
+  });
 });
 
 describe("the menu bar", () => {
