@@ -48,7 +48,8 @@ export const panel = {
 
 // Opens the game in a new page of `browser` and waits until its window has drawn.
 // Console errors and uncaught exceptions are collected in `errors`.
-export async function openGame(browser, url, { width = 1280, height = 800, dpr = 1, touch = false } = {}) {
+// `prepare(page)`, where given, runs before the page loads.
+export async function openGame(browser, url, { width = 1280, height = 800, dpr = 1, touch = false, prepare } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on("console", (message) => {
@@ -56,6 +57,7 @@ export async function openGame(browser, url, { width = 1280, height = 800, dpr =
   });
   page.on("pageerror", (error) => errors.push(error.message));
   await page.setViewport({ width, height, deviceScaleFactor: dpr, hasTouch: touch, isMobile: touch });
+  if (prepare) await prepare(page);
   await page.goto(url);
   await page.waitForFunction(() => document.body.dataset.state === "running", { timeout: 60_000 });
   const game = { page, errors, width, height, dpr };

@@ -108,6 +108,29 @@ describe("the page", () => {
     });
   });
 
+  it("draws the 3D view through Qt's own canvas where the page gives it none", async () => {
+    // A page other than the game's own, such as Qt's sample page, has no canvas for
+    // the view: the view is then drawn off screen and shown in the window itself.
+    const prepare = (page) =>
+      page.evaluateOnNewDocument(() => {
+        let bridge;
+        Object.defineProperty(window, "mojiPage", {
+          get: () => bridge,
+          set: (value) => {
+            delete value.viewCanvas;
+            bridge = value;
+          },
+        });
+      });
+    await withGame({ prepare }, async (game) => {
+      const picture = await start(game);
+      const odd = oddCell(picture, viewArea(game), 4);
+      await game.page.mouse.click(odd.x, odd.y);
+      await waitFor(game, (p) => p.count(odd.rect, isRed) > 400);
+      assert.equal(await game.page.evaluate(() => document.querySelector("#game canvas.view3d")), null);
+    });
+  });
+
   it("says what is missing where the browser offers no WebGL 2", async () => {
     const plain = await launch(["--disable-webgl"]);
     try {
