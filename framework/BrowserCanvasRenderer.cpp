@@ -100,8 +100,8 @@ bool TBrowserCanvasRenderer::Render(QImage& target, QSize frameSize, QRect canva
         Hide();
         return true;
     }
-    // Qt's own context is made current first, then the canvas's: whatever Qt leaves
-    // bound there stays as Qt left it.
+    // The page's WebGL context that was current (Qt's) is current again afterwards, so
+    // that whatever Qt draws next goes where Qt expects, even without asking for it.
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE qtContext = emscripten_webgl_get_current_context();
     const char* problem = MakeCurrent();
     if (problem != nullptr) {

@@ -195,8 +195,9 @@ void TSceneRenderer::DrawScene(TFmxObject* root, const TCamera& camera, float as
 
     DrawTree(root, QMatrix4x4());
     program_->release();
-    // In a browser every context is the page's one WebGL context, which Qt also
-    // composes the windows with: it must find the state as it expects it.
+    // In a browser whose page gives the view no canvas of its own, every context is the
+    // page's one WebGL context, which Qt also composes the windows with: it must find
+    // the state as it expects it.
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
 }
