@@ -110,7 +110,7 @@ bool TBrowserCanvasRenderer::Render(QImage& target, QSize frameSize, QRect canva
         return Fail(target, canvas.size(), background, QString::fromLatin1(problem));
     }
     target = QImage();  // nothing for the view to paint there: the canvas shows the frame
-    Place(canvas);
+    Place(canvas, background);
     QOpenGLContext::currentContext()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The whole canvas: the browser shows a new drawing buffer each time.
     Scene().Render(root, camera, frameSize, canvas, aspect, background, TFrameLayout::Screen);
@@ -119,8 +119,15 @@ bool TBrowserCanvasRenderer::Render(QImage& target, QSize frameSize, QRect canva
     return true;
 }
 
-void TBrowserCanvasRenderer::Place(QRect pixels) {
+void TBrowserCanvasRenderer::Place(QRect pixels, const QColor& background) {
     emscripten::val style = canvas_["style"];
+    if (background != placedBackground_) {
+        // Beneath the canvas too: where the browser puts the canvas's edge a device pixel
+        // off the window's hole (a position of half a CSS pixel), the hole shows the
+        // view's own colour rather than the page's.
+        placedBackground_ = background;
+        canvas_["parentNode"]["style"].set("backgroundColor", background.name().toStdString());
+    }
     if (canvas_["width"].as<int>() != pixels.width()) canvas_.set("width", pixels.width());
     if (canvas_["height"].as<int>() != pixels.height()) canvas_.set("height", pixels.height());
     // The page's canvases share their origin: Qt's covers the page from its top-left

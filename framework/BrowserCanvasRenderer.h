@@ -3,6 +3,7 @@
 #include <emscripten/html5_webgl.h>
 #include <emscripten/val.h>
 
+#include <QColor>
 #include <QPointer>
 #include <QRectF>
 
@@ -39,8 +40,9 @@ private:
     // Finds the page's canvas and makes its context, once. False where the page has no
     // canvas for the view or its context cannot be made.
     bool Attach();
-    // Shows the canvas over `pixels` of the view, in device pixels of the view.
-    void Place(QRect pixels);
+    // Shows the canvas over `pixels` of the view, in device pixels of the view, on the
+    // view's `background`.
+    void Place(QRect pixels, const QColor& background);
     void Hide();
     static int AnimationFrame(double time, void* renderer);
 
@@ -49,6 +51,7 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE canvasContext_ = 0;
     bool attachTried_ = false;
     QRectF placed_;  // CSS pixels of the page the canvas covers
+    QColor placedBackground_;
     bool shown_ = false;
     long animationFrame_ = 0;  // the requested animation frame, or 0
     std::function<void()> draw_;

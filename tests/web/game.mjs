@@ -224,9 +224,15 @@ export function oddCell(picture, area, n) {
     }
   }
   const distance = (a, b) => a.reduce((sum, bit, i) => sum + (bit !== b[i] ? 1 : 0), 0);
+  // Compared with its neighbours only: the camera sees the grid's corners from another
+  // angle than its middle, and a character there differs from one across the grid more
+  // than the odd character differs from its neighbours.
+  const neighbours = (cell) =>
+    masks.filter((other) => Math.abs(other.row - cell.row) + Math.abs(other.column - cell.column) === 1);
   let odd = null;
   for (const cell of masks) {
-    cell.score = masks.reduce((sum, other) => sum + distance(cell.mask, other.mask), 0);
+    const near = neighbours(cell);
+    cell.score = near.reduce((sum, other) => sum + distance(cell.mask, other.mask), 0) / near.length;
     if (!odd || cell.score > odd.score) odd = cell;
   }
   return {

@@ -308,6 +308,28 @@ describe("the menu bar", () => {
     });
   });
 
+  it("lies over the 3D view, and a click while it slides still finds the odd character", async () => {
+    await withGame({}, async (game) => {
+      const { page } = game;
+      const view = viewArea(game);
+      const grid = await start(game);
+      const box = grid.bounds(view, isCharacter);
+      const odd = oddCell(grid, view, 4);
+      // The bar's own grey, not the view's black, where it lies over the strip below the
+      // grid that the 3D view's canvas covers.
+      const below = { x: box.x + 10, y: game.height - 30, width: box.width - 20, height: 10 };
+      const barGrey = (r, g, b) => r >= 30 && r < 110 && r === g && g === b;
+      await page.keyboard.press("Escape");
+      await page.mouse.click(odd.x, odd.y);
+      await waitFor(game, (p) => p.count(odd.rect, isRed) > 400);
+      // The press closed the bar, as a press in the window does once it has done its work.
+      await waitFor(game, (p) => !barShows(p, game));
+      await page.keyboard.press("Escape");
+      const open = await waitFor(game, (p) => barShows(p, game));
+      assert.ok(open.count(below, barGrey) > 0.99 * below.width * below.height, "the bar hides the view");
+    });
+  });
+
   it("ends the game with Close Application, and the page offers to start it again", async () => {
     await withGame({}, async (game) => {
       const { page } = game;
