@@ -56,6 +56,9 @@ private:
     // wrong, or null.
     const char* MakeCurrent();
     bool EnsureFramebuffer(QSize pixelSize);
+    // Lets the framebuffer and its depth buffer go: the depth buffer's GL name is freed
+    // where the context is current, and otherwise goes with the context.
+    void ReleaseFramebuffer();
     // Lets the context go with every GL object: freed with the context current where it
     // can be made so, and otherwise taken with the context when it is destroyed.
     void Discard();
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<QOffscreenSurface> surface_;
     std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
+    unsigned depthBuffer_ = 0;  // the framebuffer's depth renderbuffer
     TSceneRenderer scene_;
     bool failureLogged_ = false;
 };
