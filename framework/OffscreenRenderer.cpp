@@ -42,25 +42,42 @@ void TOffscreenRenderer::Discard() {
     if (context_ && context_->isValid() && MakeContextCurrent(*context_, *surface_)) {
         // GL names belong to the context: freed while it is current, before it goes.
         scene_.Release();
-        framebuffer_.reset();
+        ReleaseFramebuffer();
         context_->doneCurrent();
     }
     // Where it cannot be made current, the context goes first and takes the names with
     // it; the objects that held them then find nothing left to free.
     context_.reset();
     scene_.Release();
-    framebuffer_.reset();
+    ReleaseFramebuffer();
     surface_.reset();
 }
 
 bool TOffscreenRenderer::EnsureFramebuffer(QSize pixelSize) {
     if (framebuffer_ && framebuffer_->size() == pixelSize) return true;
-    framebuffer_.reset();  // its memory goes before the new one is taken
-    // A packed depth-stencil buffer: the one kind of depth buffer every OpenGL and
-    // OpenGL ES 3 driver gives a framebuffer object at 24 bits.
-    framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(
-        pixelSize, QOpenGLFramebufferObject::CombinedDepthStencil);
-    return framebuffer_->isValid();
+    ReleaseFramebuffer();  // its memory goes before the new one is taken
+    framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixelSize, QOpenGLFramebufferObject::NoAttachment);
+    if (!framebuffer_->isValid()) return false;
+    // 16-bit depth, which every OpenGL 3.3 and OpenGL ES 3.0 driver renders to: deep
+    // enough here (16 units from the camera a step of depth is 0.004 units, a character
+    // is 0.1 deep), and the depth Mesa's software renderer tests fastest.
+    QOpenGLFunctions* gl = context_->functions();
+    gl->glGenRenderbuffers(1, &depthBuffer_);
+    gl->glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, pixelSize.width(), pixelSize.height());
+    gl->glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (!framebuffer_->bind()) return false;
+    gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    const bool complete = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    framebuffer_->release();
+    return complete;
+}
+
+void TOffscreenRenderer::ReleaseFramebuffer() {
+    if (depthBuffer_ != 0 && context_ && QOpenGLContext::currentContext() == context_.get())
+        context_->functions()->glDeleteRenderbuffers(1, &depthBuffer_);
+    depthBuffer_ = 0;
+    framebuffer_.reset();
 }
 
 bool TOffscreenRenderer::Fail(QImage& target, QSize size, const QColor& background, const QString& what) {

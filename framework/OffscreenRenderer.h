@@ -74,10 +74,14 @@ protected:
 
 private:
     bool EnsureFramebuffer(QSize pixelSize);
+    // Lets the framebuffer and its depth buffer go: the depth buffer's GL name is freed
+    // where the context is current, and otherwise goes with the context.
+    void ReleaseFramebuffer();
 
     std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<QOffscreenSurface> surface_;
     std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
+    unsigned depthBuffer_ = 0;  // the framebuffer's depth renderbuffer
     TSceneRenderer scene_;
     bool failureLogged_ = false;
 };

@@ -119,12 +119,19 @@ TSceneRenderer::GpuMesh& TSceneRenderer::Upload(const std::shared_ptr<const TGly
     std::vector<GLuint> indices;
     indices.reserve(mesh->vertices.size());
     std::map<std::array<float, 6>, GLuint> known;
-    for (const TGlyphVertex& v : mesh->vertices) {
-        const auto [it, added] =
-            known.try_emplace({v.x, v.y, v.z, v.nx, v.ny, v.nz}, GLuint(vertices.size()));
-        if (added) vertices.push_back(v);
-        indices.push_back(it->second);
-    }
+    auto add = [&](int first, int count) {
+        for (int i = first; i < first + count; ++i) {
+            const TGlyphVertex& v = mesh->vertices[size_t(i)];
+            const auto [it, added] =
+                known.try_emplace({v.x, v.y, v.z, v.nx, v.ny, v.nz}, GLuint(vertices.size()));
+            if (added) vertices.push_back(v);
+            indices.push_back(it->second);
+        }
+    };
+    // Front, sides, back (see DrawFaces): whichever face turns away, the rest is one run.
+    add(0, mesh->frontVertexCount);
+    add(mesh->frontVertexCount + mesh->backVertexCount, mesh->sideVertexCount);
+    add(mesh->frontVertexCount, mesh->backVertexCount);
     gpu.vbo.create();
     gpu.vbo.bind();
     gpu.vbo.allocate(vertices.data(), int(vertices.size() * sizeof(TGlyphVertex)));
@@ -165,7 +172,7 @@ void TSceneRenderer::Render(TFmxObject* root, const TCamera* camera, QSize frame
     glViewport(-part.x(), -below, frameSize.width(), frameSize.height());
     const QColor clear = image ? QColor(background.blue(), background.green(), background.red()) : background;
     glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), 1);
-    // The stencil too, which nothing uses: clearing the whole of each depth-stencil
+    // Any stencil too, which nothing uses: clearing the whole of each depth-stencil
     // pixel is a plain fill, where keeping a part of it would not be.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (initialized_ && camera != nullptr && root != nullptr) DrawScene(root, *camera, aspect, image);
@@ -184,7 +191,8 @@ void TSceneRenderer::DrawScene(TFmxObject* root, const TCamera& camera, float as
     program_->bind();
     program_->setUniformValue(uniforms_.viewProjection, flip * ViewProjection(camera, aspect));
     program_->setUniformValue(uniforms_.blueFirst, image);
-    program_->setUniformValue(uniforms_.cameraPosition, camera.AbsolutePosition());
+    eye_ = camera.AbsolutePosition();
+    program_->setUniformValue(uniforms_.cameraPosition, eye_);
     const TLight* light = FindLight(root);
     program_->setUniformValue(uniforms_.lightDirection,
                               light != nullptr ? light->Direction() : QVector3D(0, 0, 1));
@@ -215,21 +223,50 @@ void TSceneRenderer::DrawTree(TFmxObject* object, const QMatrix4x4& parentMatrix
                 program_->setUniformValue(uniforms_.normalMatrix, model.normalMatrix());
                 GpuMesh& gpu = Upload(mesh);
                 QOpenGLVertexArrayObject::Binder binder(gpu.vao.get());
-                const int ranges[3][2] = {
-                    {0, mesh->frontVertexCount},
-                    {mesh->frontVertexCount, mesh->backVertexCount},
-                    {mesh->frontVertexCount + mesh->backVertexCount, mesh->sideVertexCount}};
-                const TLightMaterialSource* materials[3] = {
-                    text->MaterialSource(), text->MaterialBackSource(), text->MaterialShaftSource()};
-                for (int face = 0; face < 3; ++face) {
-                    if (ranges[face][1] == 0) continue;
-                    UseMaterial(materials[face]);
-                    glDrawElements(GL_TRIANGLES, ranges[face][1], GL_UNSIGNED_INT,
-                                   reinterpret_cast<void*>(qintptr(ranges[face][0]) *
-                                                           qintptr(sizeof(GLuint))));
-                }
+                DrawFaces(*mesh, model,
+                          {text->MaterialSource(), text->MaterialShaftSource(), text->MaterialBackSource()});
             }
         }
     }
     for (int i = 0; i < object->ChildrenCount(); ++i) DrawTree(object->Children(i), matrix);
+}
+
+void TSceneRenderer::DrawFaces(const TGlyphMesh& mesh, const QMatrix4x4& model,
+                               const std::array<const TLightMaterialSource*, 3>& materials) {
+    // The front face lies in the mesh's plane z = -0.5 facing -z, the back face in
+    // z = +0.5 facing +z. Seen from behind its plane, every triangle of a flat face is
+    // culled, so the face is not sent at all: a software renderer would light each of
+    // its corners first. A mirroring model matrix turns the windings round, and with
+    // them which side is culled.
+    bool invertible = false;
+    const QVector3D eye = model.inverted(&invertible).map(eye_);
+    const float facing = model.determinant() < 0 ? -1.0f : 1.0f;
+    // Edge-on, a face covers no pixel whether drawn or not; the slack keeps rounding
+    // from dropping one that shows.
+    constexpr float slack = 1e-4f;
+    struct Run {
+        int first, count;
+        bool shown;
+    };
+    const Run runs[3] = {
+        {0, mesh.frontVertexCount, !invertible || facing * (-0.5f - eye.z()) > -slack},
+        {mesh.frontVertexCount, mesh.sideVertexCount, true},
+        {mesh.frontVertexCount + mesh.sideVertexCount, mesh.backVertexCount,
+         !invertible || facing * (eye.z() - 0.5f) > -slack}};
+    // Neighbouring runs of one material are one draw call, as a character of one colour
+    // is: each call costs a software renderer a setup of its own.
+    for (size_t i = 0; i < 3;) {
+        if (!runs[i].shown || runs[i].count == 0) {
+            ++i;
+            continue;
+        }
+        const TLightMaterialSource* material = materials[i];
+        const int first = runs[i].first;
+        int count = runs[i++].count;
+        for (; i < 3 && (runs[i].count == 0 || (runs[i].shown && materials[i] == material)); ++i)
+            count += runs[i].count;
+        UseMaterial(material);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(qintptr(first) * qintptr(sizeof(GLuint))));
+    }
 }

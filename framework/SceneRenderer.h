@@ -10,6 +10,7 @@
 #include <QOpenGLShaderProgram>
 #include <QOpenGLVertexArrayObject>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -70,12 +71,17 @@ private:
     GpuMesh& Upload(const std::shared_ptr<const TGlyphMesh>& mesh);
     void DrawTree(TFmxObject* object, const QMatrix4x4& parentMatrix);
     void UseMaterial(const TLightMaterialSource* material);
+    // Draws the faces of a mesh that can show, front, sides and back each with its
+    // material.
+    void DrawFaces(const TGlyphMesh& mesh, const QMatrix4x4& model,
+                   const std::array<const TLightMaterialSource*, 3>& materials);
 
     bool initialized_ = false;
     std::unique_ptr<QOpenGLShaderProgram> program_;
     Uniforms uniforms_{};
     std::map<const TGlyphMesh*, GpuMesh> meshes_;
     const TLightMaterialSource* currentMaterial_ = nullptr;
+    QVector3D eye_;  // where the camera of the frame being drawn stands
     // What objects without a material of their own are drawn with.
     std::unique_ptr<TLightMaterialSource> defaultMaterial_ = std::make_unique<TLightMaterialSource>(nullptr);
 };

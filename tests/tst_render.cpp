@@ -376,6 +376,51 @@ private slots:
                                 .arg(sideSum / double(sideCount))));
     }
 
+    // Front, sides and back each show in their own material, whichever way the character
+    // turns, and a face turned away from the camera shows nowhere.
+    void eachFaceShowsItsOwnMaterial_data() {
+        QTest::addColumn<float>("turn");  // degrees about Y
+        QTest::addColumn<bool>("front");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<bool>("sides");  // checked only where a turn shows them wide
+        QTest::newRow("facing the camera") << 0.0f << true << false << false;
+        QTest::newRow("turned a little") << 40.0f << true << false << true;
+        QTest::newRow("turned round") << 180.0f << false << true << false;
+        QTest::newRow("turned most of the way") << 140.0f << false << true << true;
+        QTest::newRow("turned the other way") << -140.0f << false << true << true;
+    }
+
+    void eachFaceShowsItsOwnMaterial() {
+        QFETCH(float, turn);
+        QFETCH(bool, front);
+        QFETCH(bool, back);
+        QFETCH(bool, sides);
+        TText3D* text = AddText(QStringLiteral("回"), {}, 5, 2);
+        text->RotationAngle.SetY(turn);
+        auto mark = [this](QColor color) {
+            auto* material = new TLightMaterialSource(viewport.get());
+            SetColors(material, Qt::black, color);
+            return material;
+        };
+        text->SetMaterialSource(mark(Qt::blue));
+        text->SetMaterialShaftSource(mark(Qt::green));
+        text->SetMaterialBackSource(mark(Qt::red));
+        const QImage frame = Frame();
+        long blue = 0, green = 0, red = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb p = frame.pixel(x, y);
+                blue += qBlue(p) > 200 && qRed(p) < 50 && qGreen(p) < 50;
+                green += qGreen(p) > 200 && qRed(p) < 50 && qBlue(p) < 50;
+                red += qRed(p) > 200 && qGreen(p) < 50 && qBlue(p) < 50;
+            }
+        }
+        const QString counts = QStringLiteral("front %1, sides %2, back %3").arg(blue).arg(green).arg(red);
+        QVERIFY2(front ? blue > 1000 : blue == 0, qPrintable(counts));
+        QVERIFY2(back ? red > 1000 : red == 0, qPrintable(counts));
+        if (sides) QVERIFY2(green > 500, qPrintable(counts));
+    }
+
     void drawsOnlyWhenSomethingChanged() {
         TText3D* text = AddText(QStringLiteral("積"), {}, 4);
         // The character's own frame, not the empty view's before it, which a software
