@@ -101,15 +101,17 @@ gzipSync(wasm, { level: 6 });
 report.note(`(the server's gzip of mojisagashi.wasm alone takes ${(performance.now() - gzipStart).toFixed(0)} ms ` +
             "here, within the game's time to its first frame)");
 
-// A scene is three draw calls a character, one for each of its faces. The game draws its
-// 3D view in a canvas of its own beneath Qt's (off screen and read back where the page
-// offers none); Qt's canvas adds a draw call where its window changed.
+// The floor draws a character in three calls, one for each of its faces; the game in
+// one, its faces being of one material. The game draws its 3D view in a canvas of its
+// own beneath Qt's (off screen and read back where the page offers none); Qt's canvas
+// adds a draw call where its window changed.
 report.heading("where a moving frame goes");
 for (const dpr of [1, 2]) {
   for (const stage of stages) {
-    const sceneDraws = 3 * scene.stages[stage].rows * scene.stages[stage].columns;
+    const characters = scene.stages[stage].rows * scene.stages[stage].columns;
     for (const name of ["game", "floor"]) {
       const m = results[`${name}@${dpr}`].stages[stage].moving;
+      const sceneDraws = (name === "game" ? 1 : 3) * characters;
       const scenes = (m.offscreenDrawsPerFrame + m.canvasDrawsPerFrame) / sceneDraws;
       report.note(`dpr ${dpr} Stage${stage} ${name.padEnd(5)}: scenes drawn per frame shown ${scenes.toFixed(2)}, ` +
                   `draw calls on the canvas ${m.canvasDrawsPerFrame.toFixed(1)}, ` +
