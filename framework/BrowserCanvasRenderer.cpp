@@ -4,7 +4,6 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QWidget>
 #include <string>
 
@@ -44,7 +43,7 @@ bool TBrowserCanvasRenderer::Attach() {
     attributes.alpha = false;
     attributes.antialias = false;
     attributes.depth = true;
-    attributes.stencil = true;
+    attributes.stencil = false;  // nothing uses one
     attributes.premultipliedAlpha = false;
     // Each frame is drawn whole, so the browser may hand the drawn buffer over rather
     // than copy it.
@@ -111,8 +110,8 @@ bool TBrowserCanvasRenderer::Render(QImage& target, QSize frameSize, QRect canva
     }
     target = QImage();  // nothing for the view to paint there: the canvas shows the frame
     Place(canvas, background);
-    QOpenGLContext::currentContext()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // The whole canvas: the browser shows a new drawing buffer each time.
+    // Into the canvas itself (its context binds no framebuffer of its own), whole: the
+    // browser shows a new drawing buffer each time.
     Scene().Render(root, camera, frameSize, canvas, aspect, background, TFrameLayout::Screen);
     if (qtContext != 0) emscripten_webgl_make_context_current(qtContext);
     Succeeded();
@@ -120,6 +119,12 @@ bool TBrowserCanvasRenderer::Render(QImage& target, QSize frameSize, QRect canva
 }
 
 void TBrowserCanvasRenderer::Place(QRect pixels, const QColor& background) {
+    if (pixels.size() != placedPixels_) {
+        // Resizing a canvas reallocates its drawing buffer: only when the size changes.
+        placedPixels_ = pixels.size();
+        canvas_.set("width", pixels.width());
+        canvas_.set("height", pixels.height());
+    }
     emscripten::val style = canvas_["style"];
     if (background != placedBackground_) {
         // Beneath the canvas too: where the browser puts the canvas's edge a device pixel
@@ -128,8 +133,6 @@ void TBrowserCanvasRenderer::Place(QRect pixels, const QColor& background) {
         placedBackground_ = background;
         canvas_["parentNode"]["style"].set("backgroundColor", background.name().toStdString());
     }
-    if (canvas_["width"].as<int>() != pixels.width()) canvas_.set("width", pixels.width());
-    if (canvas_["height"].as<int>() != pixels.height()) canvas_.set("height", pixels.height());
     // The page's canvases share their origin: Qt's covers the page from its top-left
     // corner, which is where Qt's screen begins.
     const qreal ratio = view_->devicePixelRatioF();

@@ -50,7 +50,8 @@ private:
     emscripten::val canvas_ = emscripten::val::undefined();
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE canvasContext_ = 0;
     bool attachTried_ = false;
-    QRectF placed_;  // CSS pixels of the page the canvas covers
+    QRectF placed_;       // CSS pixels of the page the canvas covers
+    QSize placedPixels_;  // the canvas's own size, in device pixels
     QColor placedBackground_;
     bool shown_ = false;
     long animationFrame_ = 0;  // the requested animation frame, or 0
