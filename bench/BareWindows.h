@@ -46,7 +46,8 @@ struct BareWindow {
     std::function<void(std::function<void()> done)> onFrame;
 };
 
-inline BareWindow MakeBareWindow(bool container) {
+// The window around a 3D view: the view on the left, the dark panel on the right.
+inline BareWindow MakeBareWindowAround(QWidget* view) {
     BareWindow bare;
     bare.window = std::make_unique<QWidget>();
     bare.window->setWindowFlag(Qt::FramelessWindowHint);
@@ -54,25 +55,32 @@ inline BareWindow MakeBareWindow(bool container) {
     auto* row = new QHBoxLayout(bare.window.get());
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    if (container) {
-        auto* view = new BlackGLWindow;  // owned by its container
-        row->addWidget(QWidget::createWindowContainer(view, bare.window.get()), 1);
-        bare.redraw = [view] { view->update(); };
-        bare.onFrame = [view](std::function<void()> done) {
-            QObject::connect(view, &QOpenGLWindow::frameSwapped, view, std::move(done));
-        };
-    } else {
-        auto* view = new BlackGLWidget;
-        row->addWidget(view, 1);
-        bare.redraw = [view] { view->update(); };
-        bare.onFrame = [view](std::function<void()> done) {
-            QObject::connect(view, &QOpenGLWidget::frameSwapped, view, std::move(done));
-        };
-    }
+    row->addWidget(view, 1);
     auto* panel = new QFrame;
     panel->setObjectName(QStringLiteral("panel"));
     panel->setFixedWidth(169);
     row->addWidget(panel);
+    return bare;
+}
+
+// The window around a QOpenGLWindow in a window container, which then owns it.
+inline BareWindow MakeBareWindowAround(QOpenGLWindow* view) {
+    BareWindow bare = MakeBareWindowAround(QWidget::createWindowContainer(view));
+    bare.redraw = [view] { view->update(); };
+    bare.onFrame = [view](std::function<void()> done) {
+        QObject::connect(view, &QOpenGLWindow::frameSwapped, view, std::move(done));
+    };
+    return bare;
+}
+
+inline BareWindow MakeBareWindow(bool container) {
+    if (container) return MakeBareWindowAround(new BlackGLWindow);
+    auto* view = new BlackGLWidget;
+    BareWindow bare = MakeBareWindowAround(view);
+    bare.redraw = [view] { view->update(); };
+    bare.onFrame = [view](std::function<void()> done) {
+        QObject::connect(view, &QOpenGLWidget::frameSwapped, view, std::move(done));
+    };
     return bare;
 }
 

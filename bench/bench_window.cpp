@@ -1,14 +1,20 @@
-// The game's window against bare Qt windows of its shape (bench/BareWindows.h), each in
-// a fresh process, alternating, so that every ratio is taken on the same machine in
-// the same minute. The floor is the cheapest way Qt shows a 3D view in such a window
-// (a QOpenGLWindow in a window container); a QOpenGLWidget window is shown for
-// reference. Targets, as ratios to the floor:
+// The game's window against bare Qt windows of its shape, each in a fresh process,
+// alternating, so that every ratio is taken on the same machine in the same minute.
+//
+// Start-up and memory: the floor is the cheapest way Qt shows a 3D view in such a
+// window (a QOpenGLWindow in a window container, cleared: bench/BareWindows.h); a
+// QOpenGLWidget window is shown for reference.
 //
 //   launch to first frame                                         <= 1.5
 //   peak RSS after Start of a 10 x 10 stage                       <= 1.4
-//   CPU while Stage14 spins / Stage53 tumbles (floor: redrawn
-//   every 30 ms), per second and per frame                        <= 2.0
-//   frames per second while they move                             >= 0.9
+//
+// Motion: the floor is the same window drawing the same moving grid straight to the
+// screen, whole, on every 30 ms tick (bench/SceneFloor.h); the empty window, cleared on
+// every tick, is shown for reference: where OpenGL is drawn in software, drawing the
+// grid costs several times what showing an empty frame does.
+//
+//   CPU while Stage14 spins / Stage53 tumbles, per second and per frame   <= 1.5
+//   frames per second while they move                                     >= 0.9
 //
 // no frame later than two ticks of the animation clock after the one before, and the
 // game draws no frame in 5 s while nothing moves. Also shown, without a target: the time
@@ -20,15 +26,20 @@
 //
 //   bench_window --launch   game | floor | widget        quits on its first frame
 //   bench_window --memory   game | floor | widget        game: after Start of 10 x 10
-//   bench_window --motion   game:STAGE | floor | widget  CPU and frames over S seconds
+//   bench_window --motion   game:STAGE | scene:STAGE | floor
+//                                                        CPU and frames over S seconds
 //   bench_window --idle     game                         frames drawn in 5 s, no motion
 //   bench_window --start    game                         Start to the 10 x 10 grid's frame
+//
+// (STAGE: the stage's index, 13 for Stage14.)
 
 #include "bench/BareWindows.h"
+#include "bench/SceneFloor.h"
 #include "bench/BenchStats.h"
 #include "bench/ProcessStats.h"
 #include "framework/Application.h"
 #include "framework/Controls.h"
+#include "framework/JapaneseFont.h"
 #include "framework/StartupCheck.h"
 #include "framework/Viewport3D.h"
 #include "framework/WindowState.h"
@@ -158,8 +169,7 @@ int RunGame(const QString& mode, int stage, double seconds) {
     return 0;
 }
 
-int RunBare(const QString& mode, bool container, double seconds) {
-    Bench::BareWindow bare = Bench::MakeBareWindow(container);
+int RunBare(const QString& mode, Bench::BareWindow bare, double seconds) {
     MotionMeter meter;
     bare.onFrame([&meter] { meter.Frame(); });
     QTimer redraw;
@@ -202,20 +212,24 @@ std::map<std::string, double> Launch(const QStringList& arguments, double* wallM
 
 int missed = 0;
 
-void Row(const char* figure, double value, double floor, double widget, double target, bool atMost) {
+// A figure of the game against its floor and a window shown for reference, with the
+// ratio the reference is read by.
+void Row(const char* figure, double value, double floor, double reference, double referenceRatio, double target,
+         bool atMost) {
     const double ratio = value / floor;
     const bool met = atMost ? ratio <= target : ratio >= target;
     missed += !met;
-    std::printf("%-40s %9.1f %9.1f %8.2f %9.1f %8.2f %s%5.2f  %s\n", figure, value, floor, ratio, widget,
-                widget / floor, atMost ? "<=" : ">=", target, met ? "met " : "MISS");
+    std::printf("%-40s %9.1f %9.1f %8.2f %9.1f %8.2f %s%5.2f  %s\n", figure, value, floor, ratio, reference,
+                referenceRatio, atMost ? "<=" : ">=", target, met ? "met " : "MISS");
 }
 
 int Drive(int runs, double seconds) {
     const QStringList roles = {QStringLiteral("game"), QStringLiteral("floor"), QStringLiteral("widget")};
     std::map<QString, std::vector<double>> launch, memory, idle;
     std::map<QString, std::vector<double>> cpu, fps, cpuPerFrame, gap, startToGrid, probe;
-    const QString spinning = QStringLiteral("game:%1").arg(SpinningStage);
-    const QString tumbling = QStringLiteral("game:%1").arg(TumblingStage);
+    const std::pair<const char*, int> moving[] = {{"Stage14 spinning", SpinningStage},
+                                                  {"Stage53 tumbling", TumblingStage}};
+    auto roleOf = [](const char* kind, int stage) { return QStringLiteral("%1:%2").arg(QLatin1String(kind)).arg(stage); };
     const QString sec = QString::number(seconds);
     for (int run = 0; run < runs; ++run) {
         for (const QString& role : roles) {
@@ -228,7 +242,9 @@ int Drive(int runs, double seconds) {
             if (auto values = Launch({QStringLiteral("--memory"), role}); !values.empty())
                 memory[role].push_back(values["peak_kib"]);
         }
-        for (const QString& role : {QStringLiteral("floor"), QStringLiteral("widget"), spinning, tumbling}) {
+        QStringList motion = {QStringLiteral("floor")};
+        for (const auto& [label, stage] : moving) motion << roleOf("scene", stage) << roleOf("game", stage);
+        for (const QString& role : motion) {
             auto values = Launch({QStringLiteral("--motion"), role, sec});
             if (values.empty()) continue;
             cpu[role].push_back(values["cpu_percent"]);
@@ -246,35 +262,46 @@ int Drive(int runs, double seconds) {
     idle["game"].push_back(still.empty() ? -1 : still["fps"] * 5);
 
     auto median = [](const std::vector<double>& v) { return Bench::Summarize(v).median; };
-    std::printf("%d runs each, medians; motion over %.0f s after a %.1f s warm-up; widget = QOpenGLWidget window\n\n",
-                runs, seconds, WarmUpMs / 1000.0);
-    std::printf("%-40s %9s %9s %8s %9s %8s %7s\n", "figure", "game", "floor", "ratio", "widget", "ratio",
-                "target");
-    Row("launch to first frame, ms", median(launch["game"]), median(launch["floor"]), median(launch["widget"]),
-        1.5, true);
-    Row("peak RSS (game: after Start 10x10), MiB", median(memory["game"]) / 1024, median(memory["floor"]) / 1024,
-        median(memory["widget"]) / 1024, 1.4, true);
-    for (const auto& [label, role] : {std::pair{"Stage14 spinning", spinning}, std::pair{"Stage53 tumbling", tumbling}}) {
-        Row(qPrintable(QStringLiteral("CPU %, %1").arg(QLatin1String(label))), median(cpu[role]),
-            median(cpu[QStringLiteral("floor")]), median(cpu[QStringLiteral("widget")]), 2.0, true);
-        Row(qPrintable(QStringLiteral("CPU ms per frame, %1").arg(QLatin1String(label))),
-            median(cpuPerFrame[role]), median(cpuPerFrame[QStringLiteral("floor")]),
-            median(cpuPerFrame[QStringLiteral("widget")]), 2.0, true);
-        Row(qPrintable(QStringLiteral("frames/s, %1").arg(QLatin1String(label))), median(fps[role]),
-            median(fps[QStringLiteral("floor")]), median(fps[QStringLiteral("widget")]), 0.9, false);
+    std::printf("%d runs each, medians; motion over %.0f s after a %.1f s warm-up\n\n", runs, seconds,
+                WarmUpMs / 1000.0);
+    // Start-up and memory: the widget window against the floor.
+    auto startRow = [&](const char* figure, std::map<QString, std::vector<double>>& values, double scale,
+                        double target) {
+        const double game = median(values["game"]) * scale, floor = median(values["floor"]) * scale,
+                     widget = median(values["widget"]) * scale;
+        Row(figure, game, floor, widget, widget / floor, target, true);
+    };
+    std::printf("%-40s %9s %9s %8s %9s %8s %7s\n", "start-up and memory", "game", "floor", "ratio", "widget",
+                "w/floor", "target");
+    startRow("launch to first frame, ms", launch, 1, 1.5);
+    startRow("peak RSS (game: after Start 10x10), MiB", memory, 1.0 / 1024, 1.4);
+    // Motion: the game against the empty window, what showing frames costs with nothing
+    // in them.
+    std::printf("\n%-40s %9s %9s %8s %9s %8s %7s\n", "motion (floor draws the same grid)", "game", "floor",
+                "ratio", "empty", "g/empty", "target");
+    const QString empty = QStringLiteral("floor");
+    for (const auto& [label, stage] : moving) {
+        const QString game = roleOf("game", stage), floor = roleOf("scene", stage);
+        auto figure = [label = label](const char* what) {
+            return QStringLiteral("%1, %2").arg(QLatin1String(what), QLatin1String(label)).toStdString();
+        };
+        auto motionRow = [&](const char* what, std::map<QString, std::vector<double>>& values, double target,
+                             bool atMost) {
+            const double value = median(values[game]), reference = median(values[empty]);
+            Row(figure(what).c_str(), value, median(values[floor]), reference, value / reference, target, atMost);
+        };
+        motionRow("CPU %", cpu, 1.5, true);
+        motionRow("CPU ms per frame", cpuPerFrame, 1.5, true);
+        motionRow("frames/s", fps, 0.9, false);
         // The worst run's worst wait: a tick missed once is a hitch the player sees.
-        const double longest = Bench::Summarize(gap[role]).max;
+        const double longest = Bench::Summarize(gap[game]).max;
         const bool met = longest <= 2 * RedrawMs;
         missed += !met;
-        std::printf(
-            "%-40s %9.1f %9.1f %8s %9.1f %8s %s%5d  %s\n",
-            qPrintable(QStringLiteral("longest frame gap ms, %1").arg(QLatin1String(label))),
-            longest, Bench::Summarize(gap[QStringLiteral("floor")]).max, "",
-            Bench::Summarize(gap[QStringLiteral("widget")]).max, "", "<=", 2 * RedrawMs,
-            met ? "met " : "MISS");
+        std::printf("%-40s %9.1f %9.1f %8s %9.1f %8s %s%5d  %s\n", figure("longest frame gap ms").c_str(),
+                    longest, Bench::Summarize(gap[floor]).max, "", Bench::Summarize(gap[empty]).max, "", "<=",
+                    2 * RedrawMs, met ? "met " : "MISS");
     }
-    std::printf("%-40s %9.1f\n", "Start to first 10x10 grid frame, ms",
-                median(startToGrid["game"]));
+    std::printf("\n%-40s %9.1f\n", "Start to first 10x10 grid frame, ms", median(startToGrid["game"]));
 #ifdef _WIN32
     std::printf("%-40s %9.1f\n", "OpenGL probe at start-up, ms", median(probe["game"]));
 #endif
@@ -307,7 +334,18 @@ int main(int argc, char* argv[]) {
         // the same OpenGL.
         QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(false));
         QApplication app(argc, argv);
-        status = RunBare(QString::fromLatin1(mode), role == u"floor", seconds);
+        status = RunBare(QString::fromLatin1(mode), Bench::MakeBareWindow(role == u"floor"), seconds);
+    } else if (const int stage = role.section(u':', 1).toInt(); role.startsWith(u"scene:") && stage >= 0 &&
+                                                                 stage < TQelStage::PairCount * TQelStage::LevelCount) {
+        QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(false));
+        QApplication app(argc, argv);
+        // The grid is made of the glyphs the game draws, in the game's font.
+        JapaneseFont::InstallFallback();
+        auto form = std::make_unique<TForm1>();  // never shown: the grid's model
+        Form1 = form.get();
+        status = RunBare(QString::fromLatin1(mode), Bench::MakeSceneWindow(form.get(), stage), seconds);
+        form.reset();
+        Form1 = nullptr;
     }
     if (status == 2) {
         std::fprintf(stderr,

@@ -1,0 +1,188 @@
+#pragma once
+
+// The floor for the cost of a moving grid: a bare window of the game's shape
+// (bench/BareWindows.h) whose 3D view draws the grid of one stage straight to the
+// screen, whole, on every tick of a 30 ms clock, with the simplest program that shades
+// it as the game does: a vertex buffer a mesh, lighting at the vertices, every face sent
+// and the culling left to OpenGL. Nothing else: no widget over the view, no partial
+// redraw, no read-back.
+//
+// The grid itself (its meshes, placements, materials and spins) is the one the game's
+// stage model builds, in a form that is never shown, so that floor and game draw the
+// same pixels and turn them the same way.
+
+#include "bench/BareWindows.h"
+#include "framework/Camera.h"
+#include "framework/Light.h"
+#include "framework/SceneRenderer.h"
+#include "framework/Text3D.h"
+#include "framework/Viewport3D.h"
+#include "stage/QelStage.h"
+#include "ui/Form1.h"
+
+#include <QOpenGLBuffer>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
+#include <QOpenGLWindow>
+
+#include <map>
+#include <memory>
+
+namespace Bench {
+
+class SceneGLWindow : public QOpenGLWindow, protected QOpenGLExtraFunctions {
+public:
+    // Draws the grid under `form`'s stage model, with its camera, light and colour.
+    explicit SceneGLWindow(TForm1* form) : form_(form) {}
+
+    ~SceneGLWindow() override {
+        makeCurrent();
+        meshes_.clear();
+        program_.reset();
+        doneCurrent();
+    }
+
+protected:
+    void initializeGL() override {
+        initializeOpenGLFunctions();
+        const QByteArray version = context()->isOpenGLES() ? "#version 300 es\nprecision highp float;\n"
+                                                           : "#version 330 core\n";
+        program_ = std::make_unique<QOpenGLShaderProgram>();
+        program_->addShaderFromSourceCode(QOpenGLShader::Vertex, version + R"(
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 model;
+uniform mat4 viewProjection;
+uniform mat3 normalMatrix;
+uniform vec3 lightDirection;
+uniform vec3 lightColor;
+uniform vec3 cameraPosition;
+uniform vec3 ambient;
+uniform vec3 diffuse;
+uniform vec3 specular;
+uniform vec3 emissive;
+uniform float shininess;
+uniform float globalAmbient;
+out vec3 shade;
+void main() {
+    vec4 world = model * vec4(position, 1.0);
+    vec3 n = normalize(normalMatrix * normal);
+    vec3 toLight = -lightDirection;
+    float lambert = max(dot(n, toLight), 0.0);
+    float highlight = 0.0;
+    if (lambert > 0.0) {
+        vec3 toEye = normalize(cameraPosition - world.xyz);
+        highlight = pow(max(dot(reflect(-toLight, n), toEye), 0.0), shininess);
+    }
+    shade = clamp(emissive + globalAmbient * ambient
+                  + lightColor * (diffuse * lambert + specular * highlight), 0.0, 1.0);
+    gl_Position = viewProjection * world;
+})");
+        program_->addShaderFromSourceCode(QOpenGLShader::Fragment, version + R"(
+in vec3 shade;
+out vec4 fragment;
+void main() { fragment = vec4(shade, 1.0); })");
+        program_->link();
+    }
+
+    void paintGL() override {
+        const QColor background = form_->Viewport3D1->Color();
+        glClearColor(float(background.redF()), float(background.greenF()), float(background.blueF()), 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (form_->Stage()->Dum() == nullptr || !program_->isLinked()) return;
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        program_->bind();
+        const TCamera& camera = *form_->Camera1;
+        const float aspect = height() > 0 ? float(width()) / float(height()) : 1;
+        program_->setUniformValue("viewProjection", camera.ProjectionMatrix(aspect) * camera.ViewMatrix());
+        program_->setUniformValue("cameraPosition", camera.AbsolutePosition());
+        program_->setUniformValue("lightDirection", form_->Light1->Direction());
+        program_->setUniformValue("lightColor", Rgb(form_->Light1->Color()));
+        program_->setUniformValue("globalAmbient", TSceneRenderer::GlobalAmbient);
+        Draw(form_->Viewport3D1, QMatrix4x4());
+        program_->release();
+    }
+
+private:
+    struct Mesh {
+        QOpenGLVertexArrayObject vao;
+        QOpenGLBuffer vertices{QOpenGLBuffer::VertexBuffer};
+    };
+
+    static QVector3D Rgb(const QColor& color) {
+        return {float(color.redF()), float(color.greenF()), float(color.blueF())};
+    }
+
+    void Draw(TFmxObject* object, const QMatrix4x4& parentMatrix) {
+        QMatrix4x4 matrix = parentMatrix;
+        if (auto* control = dynamic_cast<TControl3D*>(object)) {
+            if (!control->Visible()) return;
+            matrix = parentMatrix * control->LocalMatrix();
+            if (auto* text = dynamic_cast<TText3D*>(control)) DrawText(*text, matrix * text->MeshMatrix());
+        }
+        for (int i = 0; i < object->ChildrenCount(); ++i) Draw(object->Children(i), matrix);
+    }
+
+    void DrawText(const TText3D& text, const QMatrix4x4& model) {
+        const std::shared_ptr<const TGlyphMesh> glyph = text.Mesh();
+        if (glyph->vertices.empty()) return;
+        program_->setUniformValue("model", model);
+        program_->setUniformValue("normalMatrix", model.normalMatrix());
+        Mesh& mesh = Upload(*glyph);
+        mesh.vao.bind();
+        const int front = glyph->frontVertexCount, back = glyph->backVertexCount;
+        const struct {
+            int first, count;
+            const TLightMaterialSource* material;
+        } faces[3] = {{0, front, text.MaterialSource()},
+                      {front, back, text.MaterialBackSource()},
+                      {front + back, glyph->sideVertexCount, text.MaterialShaftSource()}};
+        for (const auto& face : faces) {
+            if (face.count == 0) continue;
+            const TLightMaterialSource& material = *face.material;
+            program_->setUniformValue("ambient", Rgb(material.Ambient()));
+            program_->setUniformValue("diffuse", Rgb(material.Diffuse()));
+            program_->setUniformValue("specular", Rgb(material.Specular()));
+            const QColor emissive = material.Emissive();
+            program_->setUniformValue("emissive", emissive.alpha() == 0 ? QVector3D() : Rgb(emissive));
+            program_->setUniformValue("shininess", material.Shininess());
+            glDrawArrays(GL_TRIANGLES, face.first, face.count);
+        }
+        mesh.vao.release();
+    }
+
+    Mesh& Upload(const TGlyphMesh& glyph) {
+        auto [it, added] = meshes_.try_emplace(&glyph);
+        Mesh& mesh = it->second;
+        if (!added) return mesh;
+        mesh.vao.create();
+        mesh.vao.bind();
+        mesh.vertices.create();
+        mesh.vertices.bind();
+        mesh.vertices.allocate(glyph.vertices.data(), int(glyph.vertices.size() * sizeof(TGlyphVertex)));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TGlyphVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(TGlyphVertex),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        mesh.vao.release();
+        return mesh;
+    }
+
+    TForm1* form_;
+    std::unique_ptr<QOpenGLShaderProgram> program_;
+    // The meshes live as long as the grid that uses them, which outlives every frame.
+    std::map<const TGlyphMesh*, Mesh> meshes_;
+};
+
+// A bare window whose view draws stage index `stage` moving, as the game would show it
+// after Start. `form` is the game's form, never shown: it holds the stage model, the
+// camera and the light; the caller keeps it alive as long as the window.
+inline BareWindow MakeSceneWindow(TForm1* form, int stage) {
+    form->Stage()->CreateStage3D(form->Viewport3D1, stage);
+    return MakeBareWindowAround(new SceneGLWindow(form));
+}
+
+}  // namespace Bench
