@@ -85,9 +85,9 @@ void Application::PrepareGraphics() {
 #ifdef __EMSCRIPTEN__
     // A browser offers WebGL 2, which is OpenGL ES 3.0, and Qt makes the page's one
     // WebGL context from this format: a canvas never holds a second kind. With an alpha
-    // channel, so that the 3D view, drawn in a canvas of its own beneath Qt's, shows
-    // through where the window leaves a hole for it (the window paints its background
-    // everywhere else).
+    // channel, so that the window can leave a hole where the 3D view is drawn in a
+    // canvas of its own over Qt's: wherever that canvas does not reach (clipped away,
+    // or placed a frame late), the page beneath shows the view's own colour.
     QSurfaceFormat format = StartupCheck::GraphicsFormat(true);
     format.setAlphaBufferSize(8);
     QSurfaceFormat::setDefaultFormat(format);

@@ -1,7 +1,11 @@
 #include "framework/BrowserCanvasRenderer.h"
 
+#include "framework/CoveringWidgets.h"
+
 #include <emscripten/html5.h>
 
+#include <QApplication>
+#include <QEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QWidget>
@@ -15,12 +19,57 @@ bool Is(const emscripten::val& value, const char* type) {
 }
 
 std::string Pixels(qreal value) { return std::to_string(value) + "px"; }
+
+// A CSS clip-path that keeps a box of `size` but for `holes` (disjoint rectangles in the
+// box's own coordinates, as a QRegion's are), whole where there are none.
+std::string ClipPath(QSizeF size, const QRegion& holes, QPointF origin) {
+    if (holes.isEmpty()) return "none";
+    auto number = [](qreal value) { return std::to_string(value); };
+    std::string path = "path(evenodd, 'M0 0H" + number(size.width()) + "V" + number(size.height()) + "H0Z";
+    for (const QRect& hole : holes) {
+        path += "M" + number(hole.x() - origin.x()) + " " + number(hole.y() - origin.y()) + "h" +
+                number(hole.width()) + "v" + number(hole.height()) + "h" + number(-hole.width()) + "Z";
+    }
+    return path + "')";
+}
 }  // namespace
+
+// Asks for the clip again whenever a widget or window may have moved over the view or
+// away from it. Its mask may change just after the event, so the clip follows at the
+// next animation frame, before the browser shows Qt's new drawing.
+class TBrowserCanvasRenderer::CoverWatcher : public QObject {
+public:
+    explicit CoverWatcher(TBrowserCanvasRenderer* renderer) : renderer_(renderer) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::ZOrderChange:
+            case QEvent::ParentChange:
+                if (watched->isWidgetType()) renderer_->QueueClip();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    TBrowserCanvasRenderer* renderer_;
+};
 
 TBrowserCanvasRenderer::TBrowserCanvasRenderer(QWidget* view) : view_(view) {}
 
 TBrowserCanvasRenderer::~TBrowserCanvasRenderer() {
+    coverWatcher_.reset();
     if (animationFrame_ != 0) emscripten_cancel_animation_frame(animationFrame_);
+    if (clipFrame_ != 0) emscripten_cancel_animation_frame(clipFrame_);
     Hide();
     // The base class frees the GL objects with the canvas's context current.
     Discard();
@@ -58,6 +107,7 @@ bool TBrowserCanvasRenderer::Attach() {
             "through Qt's canvas instead");
         return false;
     }
+    coverWatcher_ = std::make_unique<CoverWatcher>(this);
     return true;
 }
 
@@ -76,6 +126,13 @@ void TBrowserCanvasRenderer::RequestFrame(QWidget& view, QRect area,
         return;
     }
     draw_ = draw;
+    // A hidden page gets no animation frames: its change waits for the page to show.
+    if (!drawnThisFrame_ && !emscripten::val::global("document")["hidden"].as<bool>()) {
+        drawnThisFrame_ = true;
+        draw_();
+    } else {
+        pending_ = true;
+    }
     if (animationFrame_ == 0)
         animationFrame_ = emscripten_request_animation_frame(&AnimationFrame, this);
 }
@@ -83,8 +140,14 @@ void TBrowserCanvasRenderer::RequestFrame(QWidget& view, QRect area,
 int TBrowserCanvasRenderer::AnimationFrame(double, void* renderer) {
     auto* self = static_cast<TBrowserCanvasRenderer*>(renderer);
     self->animationFrame_ = 0;
+    self->drawnThisFrame_ = false;
+    if (!self->pending_) return 0;
+    self->pending_ = false;
+    self->drawnThisFrame_ = true;
     // The view plans what to draw and calls Render.
     if (self->draw_) self->draw_();
+    // The next frame tells when this one has been shown.
+    self->animationFrame_ = emscripten_request_animation_frame(&AnimationFrame, self);
     return 0;  // once
 }
 
@@ -145,11 +208,33 @@ void TBrowserCanvasRenderer::Place(QRect pixels, const QColor& background) {
         style.set("top", Pixels(css.y()));
         style.set("width", Pixels(css.width()));
         style.set("height", Pixels(css.height()));
+        clipped_ = QRegion(-1, -1, 1, 1);  // set anew for the new place
     }
+    Clip();
     if (!shown_) {
         shown_ = true;
         canvas_.set("hidden", false);
     }
+}
+
+void TBrowserCanvasRenderer::Clip() {
+    if (view_ == nullptr || placed_.isEmpty()) return;
+    const QRegion covered = CoveringRegion(*view_) & placed_.toAlignedRect();
+    if (covered == clipped_) return;
+    clipped_ = covered;
+    canvas_["style"].set("clipPath", ClipPath(placed_.size(), covered, placed_.topLeft()));
+}
+
+void TBrowserCanvasRenderer::QueueClip() {
+    if (!shown_ || clipFrame_ != 0) return;
+    clipFrame_ = emscripten_request_animation_frame(&ClipFrame, this);
+}
+
+int TBrowserCanvasRenderer::ClipFrame(double, void* renderer) {
+    auto* self = static_cast<TBrowserCanvasRenderer*>(renderer);
+    self->clipFrame_ = 0;
+    if (self->shown_) self->Clip();
+    return 0;  // once
 }
 
 void TBrowserCanvasRenderer::Hide() {

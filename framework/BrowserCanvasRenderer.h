@@ -4,19 +4,33 @@
 #include <emscripten/val.h>
 
 #include <QColor>
+#include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
+
+#include <memory>
 
 #include "framework/OffscreenRenderer.h"
 
 class QWidget;
 
 // The 3D view's renderer in a browser: each frame is drawn straight into a canvas of
-// the page's own, laid under Qt's canvas where the view's objects can be, and the view
-// leaves that part of its window transparent. Qt's compositor then has nothing to
-// upload or recompose while the scene moves; the browser shows the new frame as it
-// would any canvas's. Frames are drawn at the browser's animation frames, so a scene
-// that changes faster than the screen shows is drawn once a frame shown.
+// the page's own, laid over Qt's canvas where the view's objects can be. Qt's
+// compositor then has nothing to upload or recompose while the scene moves; the
+// browser shows the new frame as it would any canvas's. A change is drawn at once, as a
+// page drawing on its own clock would, unless a frame has been drawn since the browser
+// last showed one: then it waits for the browser's next animation frame. So a scene
+// that changes faster than the screen shows is drawn once a frame shown, and a change
+// never waits for an animation frame it need not wait for (waiting cost a tick now and
+// then, two ticks falling in one frame). A hidden page draws nothing until shown.
+//
+// Over Qt's canvas rather than under it: an opaque canvas on top hides what lies
+// beneath it, so the browser leaves that part of Qt's canvas out of every frame it
+// composes, where a canvas beneath a transparent hole would have the whole of Qt's
+// canvas blended over it each frame. Where Qt draws widgets or windows over the view
+// (the bar sliding up), the canvas is clipped away, and the view leaves its part of the
+// window transparent, so that whatever shows there is the view's own colour.
 //
 // The canvas has a WebGL 2 context of its own, which Qt never sees: Qt's context (the
 // offscreen one the desktop draws with) stays current in Qt's eyes, so that Qt's GL
@@ -44,7 +58,13 @@ private:
     // view's `background`.
     void Place(QRect pixels, const QColor& background);
     void Hide();
+    // Clips the canvas away where Qt draws over the view, at once or at the next
+    // animation frame.
+    void Clip();
+    void QueueClip();
     static int AnimationFrame(double time, void* renderer);
+    static int ClipFrame(double time, void* renderer);
+    class CoverWatcher;
 
     QPointer<QWidget> view_;
     emscripten::val canvas_ = emscripten::val::undefined();
@@ -56,4 +76,9 @@ private:
     bool shown_ = false;
     long animationFrame_ = 0;  // the requested animation frame, or 0
     std::function<void()> draw_;
+    bool drawnThisFrame_ = false;  // since the browser's last animation frame
+    bool pending_ = false;         // a change waits for the next animation frame
+    QRegion clipped_;       // where the canvas is clipped away, in Qt's screen coordinates
+    long clipFrame_ = 0;    // the animation frame requested for Clip, or 0
+    std::unique_ptr<QObject> coverWatcher_;
 };

@@ -161,7 +161,7 @@ void TViewport3D::paintEvent(QPaintEvent* event) {
     if (!frame_.isNull()) {
         painter.drawImage(canvas_.topLeft(), frame_);
     } else {
-        // The renderer shows the frame itself, beneath the window: it shows through.
+        // The renderer shows the frame itself, beside the window: a hole is left for it.
         for (const QRect& rect : exposed & canvas_) painter.fillRect(rect, Qt::transparent);
     }
     painter.end();

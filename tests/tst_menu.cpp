@@ -6,6 +6,7 @@
 
 #include "framework/AnimationClock.h"
 #include "framework/Controls.h"
+#include "framework/CoveringWidgets.h"
 #include "framework/FloatAnimation.h"
 #include "framework/Popup.h"
 #include "framework/Text3D.h"
@@ -250,6 +251,30 @@ private slots:
         QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, margin);
         QVERIFY(BarShown());
         QVERIFY(form->IsGameGoing());
+    }
+
+    void whatCoversTheViewIsTheShownToolbar() {
+        // Where a view drawn beside the window must stand back: the toolbar as it slides
+        // and stays, never the bar's empty margins, nothing once it is closed.
+        TViewport3D* view = form->Viewport3D1;
+        QCOMPARE(CoveringRegion(*view), QRegion());
+        auto toolbarShown = [this, view] {
+            auto onScreen = [](const QWidget* widget) {
+                return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            };
+            return QRegion(onScreen(form->ToolBar1) & onScreen(Bar()->Bar()) & onScreen(view));
+        };
+        QTest::keyClick(form, Qt::Key_Escape);
+        Settle();
+        Advance(0.1);
+        QVERIFY(Bar()->PositionY() > 0);
+        QCOMPARE(CoveringRegion(*view), toolbarShown());
+        Advance(0.1);
+        QCOMPARE(Bar()->PositionY(), 0.0f);
+        QCOMPARE(CoveringRegion(*view), toolbarShown());
+        QVERIFY(!CoveringRegion(*view).contains(Bar()->Bar()->mapToGlobal(QPoint(20, 40))));
+        QTest::keyClick(form, Qt::Key_Escape);
+        QCOMPARE(CoveringRegion(*view), QRegion());
     }
 
     void theBarNeverTakesTheFocus() {

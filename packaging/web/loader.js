@@ -63,7 +63,7 @@
     showEnded() {
       showMessage("ended", ["Moji Sagashi has ended."], "Play again");
     },
-    // The canvas the program draws its 3D view in, beneath its own canvas.
+    // The canvas the program draws its 3D view in, over its own canvas.
     viewCanvas() {
       let view = document.getElementById("view3d");
       if (!view) {
