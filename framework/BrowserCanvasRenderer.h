@@ -29,8 +29,9 @@ class QWidget;
 // beneath it, so the browser leaves that part of Qt's canvas out of every frame it
 // composes, where a canvas beneath a transparent hole would have the whole of Qt's
 // canvas blended over it each frame. Where Qt draws widgets or windows over the view
-// (the bar sliding up), the canvas is clipped away, and the view leaves its part of the
-// window transparent, so that whatever shows there is the view's own colour.
+// (the bar sliding up), the canvas is clipped away so that they show. The view still
+// leaves its part of the window transparent: wherever the canvas does not reach, the
+// page beneath shows the view's own colour.
 //
 // The canvas has a WebGL 2 context of its own, which Qt never sees: Qt's context (the
 // offscreen one the desktop draws with) stays current in Qt's eyes, so that Qt's GL
