@@ -279,7 +279,7 @@ int Drive(int runs, double seconds) {
     // in them.
     std::printf("\n%-40s %9s %9s %8s %9s %8s %7s\n", "motion (floor draws the same grid)", "game", "floor",
                 "ratio", "empty", "g/empty", "target");
-    const QString empty = QStringLiteral("floor");
+    const QString empty = QStringLiteral("floor");  // start-up's floor, cleared on every tick
     for (const auto& [label, stage] : moving) {
         const QString game = roleOf("game", stage), floor = roleOf("scene", stage);
         auto figure = [label = label](const char* what) {
