@@ -3,9 +3,9 @@
 // The floor for the cost of a moving grid: a bare window of the game's shape
 // (bench/BareWindows.h) whose 3D view draws the grid of one stage straight to the
 // screen, whole, on every tick of a 30 ms clock, with the simplest program that shades
-// it as the game does: a vertex buffer a mesh, lighting at the vertices, every face sent
-// and the culling left to OpenGL. Nothing else: no widget over the view, no partial
-// redraw, no read-back.
+// it with the game's own shading: a vertex buffer a mesh, every face sent and the
+// culling left to OpenGL. Nothing else: no widget over the view, no partial redraw, no
+// read-back, none of the game's economies in what it sends.
 //
 // The grid itself (its meshes, placements, materials and spins) is the one the game's
 // stage model builds, in a form that is never shown, so that floor and game draw the
@@ -46,43 +46,9 @@ public:
 protected:
     void initializeGL() override {
         initializeOpenGLFunctions();
-        const QByteArray version = context()->isOpenGLES() ? "#version 300 es\nprecision highp float;\n"
-                                                           : "#version 330 core\n";
         program_ = std::make_unique<QOpenGLShaderProgram>();
-        program_->addShaderFromSourceCode(QOpenGLShader::Vertex, version + R"(
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-uniform mat4 model;
-uniform mat4 viewProjection;
-uniform mat3 normalMatrix;
-uniform vec3 lightDirection;
-uniform vec3 lightColor;
-uniform vec3 cameraPosition;
-uniform vec3 ambient;
-uniform vec3 diffuse;
-uniform vec3 specular;
-uniform vec3 emissive;
-uniform float shininess;
-uniform float globalAmbient;
-out vec3 shade;
-void main() {
-    vec4 world = model * vec4(position, 1.0);
-    vec3 n = normalize(normalMatrix * normal);
-    vec3 toLight = -lightDirection;
-    float lambert = max(dot(n, toLight), 0.0);
-    float highlight = 0.0;
-    if (lambert > 0.0) {
-        vec3 toEye = normalize(cameraPosition - world.xyz);
-        highlight = pow(max(dot(reflect(-toLight, n), toEye), 0.0), shininess);
-    }
-    shade = clamp(emissive + globalAmbient * ambient
-                  + lightColor * (diffuse * lambert + specular * highlight), 0.0, 1.0);
-    gl_Position = viewProjection * world;
-})");
-        program_->addShaderFromSourceCode(QOpenGLShader::Fragment, version + R"(
-in vec3 shade;
-out vec4 fragment;
-void main() { fragment = vec4(shade, 1.0); })");
+        program_->addShaderFromSourceCode(QOpenGLShader::Vertex, TSceneRenderer::VertexShaderSource());
+        program_->addShaderFromSourceCode(QOpenGLShader::Fragment, TSceneRenderer::FragmentShaderSource());
         program_->link();
     }
 
@@ -101,6 +67,7 @@ void main() { fragment = vec4(shade, 1.0); })");
         program_->setUniformValue("lightDirection", form_->Light1->Direction());
         program_->setUniformValue("lightColor", Rgb(form_->Light1->Color()));
         program_->setUniformValue("globalAmbient", TSceneRenderer::GlobalAmbient);
+        program_->setUniformValue("blueFirst", false);  // straight to the screen
         Draw(form_->Viewport3D1, QMatrix4x4());
         program_->release();
     }

@@ -208,9 +208,10 @@ void TBrowserCanvasRenderer::Place(QRect pixels, const QColor& background) {
         style.set("top", Pixels(css.y()));
         style.set("width", Pixels(css.width()));
         style.set("height", Pixels(css.height()));
-        clipped_ = QRegion(-1, -1, 1, 1);  // set anew for the new place
+        Clip();
+    } else if (!shown_) {
+        Clip();  // what moved while it was hidden went unheeded
     }
-    Clip();
     if (!shown_) {
         shown_ = true;
         canvas_.set("hidden", false);
@@ -219,10 +220,11 @@ void TBrowserCanvasRenderer::Place(QRect pixels, const QColor& background) {
 
 void TBrowserCanvasRenderer::Clip() {
     if (view_ == nullptr || placed_.isEmpty()) return;
-    const QRegion covered = CoveringRegion(*view_) & placed_.toAlignedRect();
-    if (covered == clipped_) return;
-    clipped_ = covered;
-    canvas_["style"].set("clipPath", ClipPath(placed_.size(), covered, placed_.topLeft()));
+    const std::string path =
+        ClipPath(placed_.size(), CoveringRegion(*view_) & placed_.toAlignedRect(), placed_.topLeft());
+    if (path == clipPath_) return;
+    clipPath_ = path;
+    canvas_["style"].set("clipPath", path);
 }
 
 void TBrowserCanvasRenderer::QueueClip() {

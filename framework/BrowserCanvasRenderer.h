@@ -7,9 +7,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
-#include <QRegion>
 
 #include <memory>
+#include <string>
 
 #include "framework/OffscreenRenderer.h"
 
@@ -60,7 +60,8 @@ private:
     void Place(QRect pixels, const QColor& background);
     void Hide();
     // Clips the canvas away where Qt draws over the view, at once or at the next
-    // animation frame.
+    // animation frame. Placing the canvas clips it anew; anything else that moves over
+    // the view or away from it asks for the next frame's.
     void Clip();
     void QueueClip();
     static int AnimationFrame(double time, void* renderer);
@@ -79,7 +80,7 @@ private:
     std::function<void()> draw_;
     bool drawnThisFrame_ = false;  // since the browser's last animation frame
     bool pending_ = false;         // a change waits for the next animation frame
-    QRegion clipped_;       // where the canvas is clipped away, in Qt's screen coordinates
+    std::string clipPath_ = "none";  // the canvas's clip-path as last set
     long clipFrame_ = 0;    // the animation frame requested for Clip, or 0
     std::unique_ptr<QObject> coverWatcher_;
 };

@@ -64,6 +64,12 @@ QByteArray ShaderSource(const char* body) {
     const bool es = QOpenGLContext::currentContext()->isOpenGLES();
     return QByteArray(es ? "#version 300 es\nprecision highp float;" : "#version 330 core") + body;
 }
+}  // namespace
+
+QByteArray TSceneRenderer::VertexShaderSource() { return ShaderSource(vertexShader); }
+QByteArray TSceneRenderer::FragmentShaderSource() { return ShaderSource(fragmentShader); }
+
+namespace {
 
 QVector3D Rgb(const QColor& color) { return {float(color.redF()), float(color.greenF()), float(color.blueF())}; }
 
@@ -83,8 +89,8 @@ bool TSceneRenderer::Initialize() {
     if (initialized_) return true;
     initializeOpenGLFunctions();
     program_ = std::make_unique<QOpenGLShaderProgram>();
-    if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, ShaderSource(vertexShader)) ||
-        !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, ShaderSource(fragmentShader)) ||
+    if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, VertexShaderSource()) ||
+        !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, FragmentShaderSource()) ||
         !program_->link()) {
         program_.reset();
         return false;

@@ -103,7 +103,7 @@ report.note(`(the server's gzip of mojisagashi.wasm alone takes ${(performance.n
 
 // The floor draws a character in three calls, one for each of its faces; the game in
 // one, its faces being of one material. The game draws its 3D view in a canvas of its
-// own beneath Qt's (off screen and read back where the page offers none); Qt's canvas
+// own over Qt's (off screen and read back where the page offers none); Qt's canvas
 // adds a draw call where its window changed.
 report.heading("where a moving frame goes");
 for (const dpr of [1, 2]) {
