@@ -1,5 +1,5 @@
-#include "framework/Application.h"
-#include "framework/WindowState.h"
+#include "framework/platform/Application.h"
+#include "framework/platform/desktop/WindowState.h"
 #include "ui/Form1.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/BenchStats.h"
-#include "framework/Viewport3D.h"
+#include "framework/render/Viewport3D.h"
 
 namespace Bench {
 

@@ -12,11 +12,11 @@
 // same pixels and turn them the same way.
 
 #include "bench/BareWindows.h"
-#include "framework/Camera.h"
-#include "framework/Light.h"
-#include "framework/SceneRenderer.h"
-#include "framework/Text3D.h"
-#include "framework/Viewport3D.h"
+#include "framework/scene/Camera.h"
+#include "framework/scene/Light.h"
+#include "framework/render/SceneRenderer.h"
+#include "framework/scene/Text3D.h"
+#include "framework/render/Viewport3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/GlyphMesh.h"
-#include "framework/JapaneseFont.h"
+#include "framework/scene/GlyphMesh.h"
+#include "framework/scene/JapaneseFont.h"
 #include "bench/BenchStats.h"
 
 using Bench::MillisecondsSince;

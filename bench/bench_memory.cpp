@@ -16,10 +16,10 @@
 #include <memory>
 #include <set>
 
-#include "framework/Application.h"
-#include "framework/Controls.h"
-#include "framework/GlyphMesh.h"
-#include "framework/JapaneseFont.h"
+#include "framework/platform/Application.h"
+#include "framework/widgets/Controls.h"
+#include "framework/scene/GlyphMesh.h"
+#include "framework/scene/JapaneseFont.h"
 #include "stage/QelStage.h"
 #include "tests/GameFixture.h"
 

@@ -13,13 +13,13 @@
 #include <memory>
 
 #include "bench/BenchFrames.h"
-#include "framework/Application.h"
-#include "framework/Camera.h"
-#include "framework/JapaneseFont.h"
-#include "framework/Light.h"
-#include "framework/LightMaterialSource.h"
-#include "framework/Text3D.h"
-#include "framework/Viewport3D.h"
+#include "framework/platform/Application.h"
+#include "framework/scene/Camera.h"
+#include "framework/scene/JapaneseFont.h"
+#include "framework/scene/Light.h"
+#include "framework/scene/LightMaterialSource.h"
+#include "framework/scene/Text3D.h"
+#include "framework/render/Viewport3D.h"
 #include "tests/ViewportFixture.h"
 
 namespace {

@@ -37,17 +37,17 @@
 #include "bench/SceneFloor.h"
 #include "bench/BenchStats.h"
 #include "bench/ProcessStats.h"
-#include "framework/Application.h"
-#include "framework/Controls.h"
-#include "framework/JapaneseFont.h"
-#include "framework/StartupCheck.h"
-#include "framework/Viewport3D.h"
-#include "framework/WindowState.h"
+#include "framework/platform/Application.h"
+#include "framework/widgets/Controls.h"
+#include "framework/scene/JapaneseFont.h"
+#include "framework/platform/StartupCheck.h"
+#include "framework/render/Viewport3D.h"
+#include "framework/platform/desktop/WindowState.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 
 #ifdef _WIN32
-#include "framework/SoftwareOpenGLWindows.h"
+#include "framework/platform/windows/SoftwareOpenGLWindows.h"
 #endif
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 // Draws all 26 characters of the game in a grid, some of them turned, and saves the
 // frame: a quick look at the renderer without playing. usage: gallery OUT.png
-#include "framework/Application.h"
-#include "framework/Camera.h"
-#include "framework/JapaneseFont.h"
-#include "framework/Light.h"
-#include "framework/LightMaterialSource.h"
-#include "framework/Text3D.h"
-#include "framework/Viewport3D.h"
+#include "framework/platform/Application.h"
+#include "framework/scene/Camera.h"
+#include "framework/scene/JapaneseFont.h"
+#include "framework/scene/Light.h"
+#include "framework/scene/LightMaterialSource.h"
+#include "framework/scene/Text3D.h"
+#include "framework/render/Viewport3D.h"
 #include "stage/QelStage.h"
 #include "tests/ViewportFixture.h"
 

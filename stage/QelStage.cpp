@@ -1,6 +1,6 @@
 #include "stage/QelStage.h"
 
-#include "framework/Random.h"
+#include "framework/core/Random.h"
 
 const char16_t TQelStage::MojiTable1[PairCount] = {u'あ', u'ば', u'ぬ', u'ツ', u'ソ', u'犬', u'積',
                                                    u'同', u'巻', u'廿', u'戌', u'斎', u'昨'};

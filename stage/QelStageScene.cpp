@@ -1,10 +1,10 @@
 // Turning a stage into a grid of 3D characters, freezing it and marking the find.
 #include "stage/QelStage.h"
 
-#include "framework/FloatAnimation.h"
-#include "framework/Random.h"
-#include "framework/Text3D.h"
-#include "framework/Viewport3D.h"
+#include "framework/core/FloatAnimation.h"
+#include "framework/core/Random.h"
+#include "framework/scene/Text3D.h"
+#include "framework/render/Viewport3D.h"
 #include "ui/Form1.h"
 
 namespace {

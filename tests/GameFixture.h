@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "framework/AnimationClock.h"
-#include "framework/Text3D.h"
-#include "framework/Viewport3D.h"
+#include "framework/core/AnimationClock.h"
+#include "framework/scene/Text3D.h"
+#include "framework/render/Viewport3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 

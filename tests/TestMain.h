@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/Application.h"
-#include "framework/JapaneseFont.h"
-#include "framework/StartupCheck.h"
+#include "framework/platform/Application.h"
+#include "framework/scene/JapaneseFont.h"
+#include "framework/platform/StartupCheck.h"
 
 #include <QApplication>
 #include <QTest>

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "framework/Camera.h"
-#include "framework/Light.h"
-#include "framework/Viewport3D.h"
+#include "framework/scene/Camera.h"
+#include "framework/scene/Light.h"
+#include "framework/render/Viewport3D.h"
 #include "ui/SceneFixtures.h"
 
 inline std::unique_ptr<TViewport3D> MakeViewport(QSize size,

@@ -1,9 +1,9 @@
 // Float animations on a hand-driven animation clock.
 #include "TestMain.h"
 
-#include "framework/AnimationClock.h"
-#include "framework/Control3D.h"
-#include "framework/FloatAnimation.h"
+#include "framework/core/AnimationClock.h"
+#include "framework/scene/Control3D.h"
+#include "framework/core/FloatAnimation.h"
 
 #include <QStringList>
 

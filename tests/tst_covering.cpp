@@ -1,6 +1,6 @@
 // What other widgets and windows draw over a widget, which is where a view shown beside
 // the window system's drawing must stand back.
-#include "framework/CoveringWidgets.h"
+#include "framework/widgets/CoveringWidgets.h"
 
 #include <QApplication>
 #include <QTest>

@@ -14,8 +14,8 @@
 #include <cmath>
 #include <map>
 
-#include "framework/GlyphMesh.h"
-#include "framework/JapaneseFont.h"
+#include "framework/scene/GlyphMesh.h"
+#include "framework/scene/JapaneseFont.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "TestMain.h"
 
-#include "framework/JapaneseFont.h"
+#include "framework/scene/JapaneseFont.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 

@@ -9,12 +9,12 @@
 
 #include "GameFixture.h"
 
-#include "framework/AnimationClock.h"
-#include "framework/Controls.h"
-#include "framework/Popup.h"
-#include "framework/Random.h"
-#include "framework/Text3D.h"
-#include "framework/Viewport3D.h"
+#include "framework/core/AnimationClock.h"
+#include "framework/widgets/Controls.h"
+#include "framework/widgets/Popup.h"
+#include "framework/core/Random.h"
+#include "framework/scene/Text3D.h"
+#include "framework/render/Viewport3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 

@@ -2,10 +2,10 @@
 // characters can cover, which bounds what a changed frame must draw again.
 #include "TestMain.h"
 
-#include "framework/Camera.h"
-#include "framework/Picking.h"
-#include "framework/ScreenBounds.h"
-#include "framework/Text3D.h"
+#include "framework/scene/Camera.h"
+#include "framework/scene/Picking.h"
+#include "framework/scene/ScreenBounds.h"
+#include "framework/scene/Text3D.h"
 
 #include <memory>
 

@@ -3,12 +3,12 @@
 
 #include "ViewportFixture.h"
 
-#include "framework/Camera.h"
-#include "framework/Light.h"
-#include "framework/LightMaterialSource.h"
-#include "framework/SceneRenderer.h"
-#include "framework/Text3D.h"
-#include "framework/Viewport3D.h"
+#include "framework/scene/Camera.h"
+#include "framework/scene/Light.h"
+#include "framework/scene/LightMaterialSource.h"
+#include "framework/render/SceneRenderer.h"
+#include "framework/scene/Text3D.h"
+#include "framework/render/Viewport3D.h"
 
 #include <QPainter>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 // The scene tree: ownership apart from placement, and how rotation angles turn objects.
 #include "TestMain.h"
 
-#include "framework/AnimationClock.h"
-#include "framework/Control3D.h"
-#include "framework/FloatAnimation.h"
-#include "framework/Text3D.h"
+#include "framework/core/AnimationClock.h"
+#include "framework/scene/Control3D.h"
+#include "framework/core/FloatAnimation.h"
+#include "framework/scene/Text3D.h"
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
 // The stage table: 13 look-alike pairs at 5 levels, stage index = pair + 13 * level.
-#include "framework/Random.h"
+#include "framework/core/Random.h"
 #include "stage/QelStage.h"
 
 #include <QTest>

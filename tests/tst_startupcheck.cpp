@@ -8,8 +8,8 @@
 // one that forces the software renderer.
 #include "TestMain.h"
 
-#include "framework/JapaneseFont.h"
-#include "framework/StartupCheck.h"
+#include "framework/scene/JapaneseFont.h"
+#include "framework/platform/StartupCheck.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@
 #include <QTimer>
 
 #ifdef _WIN32
-#include "framework/SoftwareOpenGLWindows.h"
+#include "framework/platform/windows/SoftwareOpenGLWindows.h"
 
 #include <string_view>
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "ui/Form1.h"
 
-#include "framework/Controls.h"
-#include "framework/Viewport3D.h"
+#include "framework/widgets/Controls.h"
+#include "framework/render/Viewport3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1Texts.h"
 #include "version.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/FmxObject.h"
+#include "framework/core/FmxObject.h"
 
 #include <QPointF>
 #include <QWidget>

@@ -2,8 +2,8 @@
 // against the seconds counter, or give up.
 #include "ui/Form1.h"
 
-#include "framework/Controls.h"
-#include "framework/Text3D.h"
+#include "framework/widgets/Controls.h"
+#include "framework/scene/Text3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1Texts.h"
 

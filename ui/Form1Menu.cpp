@@ -2,9 +2,9 @@
 // close button, so this bar is how the player quits. It never touches a running game.
 #include "ui/Form1.h"
 
-#include "framework/FloatAnimation.h"
-#include "framework/Gesture.h"
-#include "framework/Popup.h"
+#include "framework/core/FloatAnimation.h"
+#include "framework/widgets/Gesture.h"
+#include "framework/widgets/Popup.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -8,14 +8,14 @@
 //                                                  14 for "Stage14")
 // Runs on any Qt platform; scripts/bench-web.sh runs it on "offscreen".
 
-#include "framework/Application.h"
-#include "framework/Camera.h"
-#include "framework/FloatAnimation.h"
-#include "framework/JapaneseFont.h"
-#include "framework/Light.h"
-#include "framework/SceneRenderer.h"
-#include "framework/Text3D.h"
-#include "framework/Viewport3D.h"
+#include "framework/platform/Application.h"
+#include "framework/scene/Camera.h"
+#include "framework/core/FloatAnimation.h"
+#include "framework/scene/JapaneseFont.h"
+#include "framework/scene/Light.h"
+#include "framework/render/SceneRenderer.h"
+#include "framework/scene/Text3D.h"
+#include "framework/render/Viewport3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 

@@ -55,7 +55,7 @@
     );
   }
 
-  // What the program calls (framework/BrowserPage.cpp).
+  // What the program calls (framework/platform/web/BrowserPage.cpp).
   window.mojiPage = {
     showProblems(lines) {
       showMessage("problem", Array.from(lines), "Reload");

@@ -1,12 +1,12 @@
 // The floor page: the game's scene drawn straight into the canvas with WebGL 2, a frame
 // on each tick of a 30 ms clock while a grid moves and none otherwise, as the game's view
-// does; the shading is the game's (framework/SceneRenderer.cpp), written the right way
+// does; the shading is the game's (framework/render/SceneRenderer.cpp), written the right way
 // up and in RGB order since nothing is read back. The panel works as the game's:
 // Previous and Next choose the stage, Start shows it moving, Give Up takes it away.
 import { multiply, normalMatrix, perspective, placement, scaled } from "./math.js";
 import { Grid } from "./motion.js";
 
-const TickMs = 30;  // framework/AnimationClock.h
+const TickMs = 30;  // framework/core/AnimationClock.h
 const StageCount = 65;
 
 const vertexShader = `#version 300 es
@@ -100,7 +100,7 @@ class View {
   }
 
   // The game's framing: a view narrower than tall widens its vertical angle until the
-  // set angle spans the width (framework/Camera.h).
+  // set angle spans the width (framework/scene/Camera.h).
   viewProjection(aspect) {
     const { fieldOfView, near, far, view } = this.scene.camera;
     let vertical = fieldOfView;

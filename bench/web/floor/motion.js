@@ -1,7 +1,7 @@
 // A grid in motion, turned as the game turns it: the spins of scene.json ticked by the
-// real time since the last tick, the one started last first (framework/AnimationClock.cpp,
-// framework/FloatAnimation.cpp), each setting an angle that turns the character further
-// about its own current axis (framework/Control3D.cpp).
+// real time since the last tick, the one started last first (framework/core/AnimationClock.cpp,
+// framework/core/FloatAnimation.cpp), each setting an angle that turns the character further
+// about its own current axis (framework/scene/Control3D.cpp).
 import { axisTurn, normalized, quaternionProduct } from "./math.js";
 
 // Degrees into [0, 360), in single precision as the game keeps them.

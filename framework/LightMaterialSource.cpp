@@ -1,3 +1,0 @@
-#include "framework/LightMaterialSource.h"
-
-TLightMaterialSource::TLightMaterialSource(TFmxObject* owner) : TFmxObject(owner) {}

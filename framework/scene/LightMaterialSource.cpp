@@ -1,0 +1,3 @@
+#include "framework/scene/LightMaterialSource.h"
+
+TLightMaterialSource::TLightMaterialSource(TFmxObject* owner) : TFmxObject(owner) {}
