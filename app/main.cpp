@@ -1,5 +1,5 @@
 #include "framework/platform/Application.h"
-#include "framework/platform/desktop/WindowState.h"
+#include "framework/platform/Port.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
 
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
-    WindowState::ShowMaximized(form.get());
+    Port::ShowMainWindow(form.get());
     const int status = app.exec();
     form.reset();
     Form1 = nullptr;

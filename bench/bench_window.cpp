@@ -42,7 +42,7 @@
 #include "framework/scene/JapaneseFont.h"
 #include "framework/platform/StartupCheck.h"
 #include "framework/render/Viewport3D.h"
-#include "framework/platform/desktop/WindowState.h"
+#include "framework/platform/Port.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 
@@ -161,7 +161,7 @@ int RunGame(const QString& mode, int stage, double seconds) {
             });
         }
     }, Qt::SingleShotConnection);
-    WindowState::ShowMaximized(form.get());
+    Port::ShowMainWindow(form.get());
     QApplication::exec();
     results["frames"] = double(meter.frames);
     form.reset();
@@ -186,7 +186,7 @@ int RunBare(const QString& mode, Bench::BareWindow bare, double seconds) {
             QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
         }
     });
-    WindowState::ShowMaximized(bare.window.get());
+    Port::ShowMainWindow(bare.window.get());
     return QApplication::exec();
 }
 

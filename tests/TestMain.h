@@ -1,8 +1,9 @@
 #pragma once
 
 #include "framework/platform/Application.h"
-#include "framework/scene/JapaneseFont.h"
+#include "framework/platform/Port.h"
 #include "framework/platform/StartupCheck.h"
+#include "framework/scene/JapaneseFont.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,7 +16,7 @@ namespace MojiTest {
 // (MOJI_TEST_RENDERER, the start of its GL_RENDERER) would prove nothing on another, so
 // it stops there, saying what it found.
 inline bool DrawsWithRendererAsked() {
-    const std::optional<StartupCheck::TOpenGL> found = StartupCheck::ChooseOpenGL();
+    const std::optional<StartupCheck::TOpenGL> found = Port::ChooseOpenGL();
     const QString asked = qEnvironmentVariable("MOJI_TEST_RENDERER");
     if (asked.isEmpty() || (found && found->renderer.startsWith(asked))) return true;
     std::fprintf(stderr, "MOJI_TEST_RENDERER=%s, but drawing with %s\n", qPrintable(asked),

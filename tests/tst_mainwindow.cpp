@@ -8,7 +8,7 @@
 #include "framework/scene/LightMaterialSource.h"
 #include "framework/scene/Text3D.h"
 #include "framework/render/Viewport3D.h"
-#include "framework/platform/desktop/WindowState.h"
+#include "framework/platform/Port.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 #include "version.h"
@@ -221,7 +221,7 @@ private slots:
         QList<QSize> framed;
         connect(form->Viewport3D1, &TViewport3D::frameDrawn, this,
                 [&framed, this] { framed << form->Viewport3D1->size(); });
-        WindowState::ShowMaximized(form.get());
+        Port::ShowMainWindow(form.get());
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTest::qWait(300);  // the compositor's configure, if any
         QTRY_VERIFY(form->windowState().testFlag(Qt::WindowMaximized));

@@ -8,8 +8,9 @@
 // one that forces the software renderer.
 #include "TestMain.h"
 
-#include "framework/scene/JapaneseFont.h"
+#include "framework/platform/Port.h"
 #include "framework/platform/StartupCheck.h"
+#include "framework/scene/JapaneseFont.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 
 #include <string_view>
 #include <windows.h>
+#else
+#include "framework/platform/linux/StartupRemedyLinux.h"
 #endif
 
 namespace {
@@ -75,7 +78,7 @@ private slots:
         // The carried font has the game's characters only.
         const QString problem = StartupCheck::FontProblem(QStringLiteral("猫"));
         QVERIFY2(problem.contains(u"(1 missing)"), qPrintable(problem));
-        QVERIFY2(problem.endsWith(StartupCheck::FontRemedy()), qPrintable(problem));
+        QVERIFY2(problem.endsWith(Port::FontRemedy()), qPrintable(problem));
     }
 
     // Desktop OpenGL 3.0 alone is not enough, but on Linux OpenGL ES 3 is, and the 3D
@@ -86,7 +89,7 @@ private slots:
         if (OpenGLLimited() && !OpenGLESLimited()) {
             QCOMPARE(problem, QString());
             QCOMPARE(QSurfaceFormat::defaultFormat().renderableType(), QSurfaceFormat::OpenGLES);
-            const std::optional<StartupCheck::TOpenGL> chosen = StartupCheck::ChooseOpenGL();
+            const std::optional<StartupCheck::TOpenGL> chosen = Port::ChooseOpenGL();
             QVERIFY(chosen && chosen->es && chosen->version >= StartupCheck::NeededOpenGLES);
             return;
         }
@@ -101,7 +104,7 @@ private slots:
 #ifndef _WIN32
             // Only Mesa obeys the override, so Mesa is there: installing it is no advice,
             // and its software renderer, which draws here, is no way out either.
-            QVERIFY(StartupCheck::MesaDriversInstalled());
+            QVERIFY(StartupRemedyLinux::MesaDriversInstalled());
             QVERIFY2(StartupCheck::IsSoftwareRenderer(StartupCheck::OpenGLFound()->renderer),
                      qPrintable(StartupCheck::OpenGLFound()->renderer));
             QVERIFY2(!problem.contains(u"LIBGL_ALWAYS_SOFTWARE"), qPrintable(problem));
@@ -198,7 +201,7 @@ private slots:
         std::optional<StartupCheck::TOpenGL> found;
         if (major > 0) found = StartupCheck::TOpenGL{{major, minor}, renderer};
         const QString problem =
-            StartupCheck::OpenGLProblem(found, StartupCheck::OpenGLRemedy(found, mesaInstalled));
+            StartupCheck::OpenGLProblem(found, StartupRemedyLinux::OpenGLRemedy(found, mesaInstalled));
         QCOMPARE(problem.isEmpty(), says.isEmpty());
         QVERIFY2(problem.contains(says), qPrintable(problem));
         // Each piece of advice only where it can help.
@@ -225,7 +228,7 @@ private slots:
         QFETCH(QString, says);
         std::optional<StartupCheck::TOpenGL> found;
         if (major > 0) found = StartupCheck::TOpenGL{{major, minor}, QStringLiteral("GDI Generic")};
-        const QString problem = StartupCheck::OpenGLProblem(found, StartupCheck::OpenGLRemedy(found));
+        const QString problem = StartupCheck::OpenGLProblem(found, Port::OpenGLRemedy(found));
         QCOMPARE(problem.isEmpty(), says.isEmpty());
         if (says.isEmpty()) return;
         QVERIFY2(problem.contains(says), qPrintable(problem));
@@ -298,7 +301,7 @@ private slots:
         QCOMPARE(choice.userDll, userDll);
         QCOMPARE(choice.probe.has_value(), offered >= 0);
         // What the message says after "OpenGL 3.3 is needed, but found ...".
-        const QString remedy = StartupCheck::OpenGLRemedy(std::nullopt, choice);
+        const QString remedy = SoftwareOpenGL::Remedy(choice);
         QVERIFY2(remedy.contains(advice), qPrintable(remedy));
         QVERIFY2(remedy.contains(u"install or update the graphics driver"), qPrintable(remedy));
         QVERIFY2(!remedy.contains(u"apt"), qPrintable(remedy));

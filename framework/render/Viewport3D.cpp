@@ -1,8 +1,6 @@
 #include "framework/render/Viewport3D.h"
 
-#ifdef __EMSCRIPTEN__
-#include "framework/platform/web/BrowserCanvasRenderer.h"
-#endif
+#include "framework/platform/Port.h"
 #include "framework/scene/Camera.h"
 #include "framework/scene/Picking.h"
 #include "framework/scene/ScreenBounds.h"
@@ -11,23 +9,10 @@
 #include <QPainter>
 #include <QTimer>
 
-namespace {
-std::unique_ptr<TOffscreenRenderer> PlatformRenderer(QWidget* view) {
-#ifdef __EMSCRIPTEN__
-    // A browser shows a canvas of the page straight away: reading frames back and
-    // handing them to Qt to upload again would cost more than drawing them.
-    return std::make_unique<TBrowserCanvasRenderer>(view);
-#else
-    Q_UNUSED(view);
-    return std::make_unique<TOffscreenRenderer>();
-#endif
-}
-}  // namespace
-
 TViewport3D::TViewport3D(QWidget* parent) : TViewport3D(parent, nullptr) {}
 
 TViewport3D::TViewport3D(QWidget* parent, std::unique_ptr<TOffscreenRenderer> renderer)
-    : QWidget(parent), renderer_(renderer ? std::move(renderer) : PlatformRenderer(this)) {
+    : QWidget(parent), renderer_(renderer ? std::move(renderer) : Port::MakeViewRenderer(this)) {
     ReceiveSceneChanges();
     // Every pixel is painted from the frame: nothing beneath needs drawing first.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -22,15 +22,16 @@ class TCamera;
 // focus work as anywhere else in the window. A change redraws, reads back and repaints
 // only the pixels its objects covered before and cover now, and only where objects can
 // be is the picture kept: on a software renderer every pixel counts. In a browser the
-// renderer shows that part of the frame itself, in a canvas of the page beneath the
-// window, and the widget leaves a hole in the window for it.
+// renderer shows that part of the frame itself, in a canvas of the page laid over the
+// window's and clipped where widgets lie over the view; the widget leaves its part of
+// the window transparent beneath it. The port makes the renderer (Port::MakeViewRenderer).
 class TViewport3D : public QWidget, public TFmxObject {
     Q_OBJECT
 
 public:
     explicit TViewport3D(QWidget* parent = nullptr);
     // With a renderer of the caller's, such as a test's whose driver fails on purpose;
-    // null for the platform's own.
+    // null for the port's own.
     TViewport3D(QWidget* parent, std::unique_ptr<TOffscreenRenderer> renderer);
     ~TViewport3D() override;
 

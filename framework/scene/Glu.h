@@ -20,21 +20,21 @@ using TGluCallback = void(CALLBACK*)();
 using TGluCallback = _GLUfuncptr;
 #endif
 
-// What a GLU error code means. The browser build links GLU's tessellator alone, without
-// the rest of GLU, where its error texts live.
+// What the tessellator's error codes mean, in Mesa GLU's own words. Written out here
+// because the browser build links GLU's tessellator alone, without the rest of GLU,
+// where its error texts live.
 inline const char* GluErrorText(GLenum error) {
-#ifdef __EMSCRIPTEN__
     switch (error) {
         case GLU_OUT_OF_MEMORY:
             return "out of memory";
         case GLU_TESS_MISSING_BEGIN_POLYGON:
-            return "gluTessBeginPolygon() must be called before a gluTessEndPolygon()";
+            return "gluTessBeginPolygon() must precede a gluTessEndPolygon()";
         case GLU_TESS_MISSING_BEGIN_CONTOUR:
-            return "gluTessBeginContour() must be called before gluTessEndContour()";
+            return "gluTessBeginContour() must precede a gluTessEndContour()";
         case GLU_TESS_MISSING_END_POLYGON:
-            return "gluTessEndPolygon() must be called after a gluTessBeginPolygon()";
+            return "gluTessEndPolygon() must follow a gluTessBeginPolygon()";
         case GLU_TESS_MISSING_END_CONTOUR:
-            return "gluTessEndContour() must be called after gluTessBeginContour()";
+            return "gluTessEndContour() must follow a gluTessBeginContour()";
         case GLU_TESS_COORD_TOO_LARGE:
             return "a coordinate is too large";
         case GLU_TESS_NEED_COMBINE_CALLBACK:
@@ -42,7 +42,4 @@ inline const char* GluErrorText(GLenum error) {
         default:
             return "unknown GLU error";
     }
-#else
-    return reinterpret_cast<const char*>(gluErrorString(error));
-#endif
 }

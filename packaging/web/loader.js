@@ -55,7 +55,8 @@
     );
   }
 
-  // What the program calls (framework/platform/web/BrowserPage.cpp).
+  // What the program calls: its one caller is framework/platform/web/BrowserPage.cpp,
+  // which also finds Qt's canvas as it is handed to Qt below (qtContainerElements).
   window.mojiPage = {
     showProblems(lines) {
       showMessage("problem", Array.from(lines), "Reload");
@@ -154,7 +155,7 @@
   // The canvas Qt draws the game's window in, as its platform plugin expects one.
   function makeCanvas() {
     const canvas = document.createElement("canvas");
-    // Qt's plugin finds the canvas again by its id.
+    // Qt's plugin, and the program's page bridge, find the canvas again by its id.
     canvas.id = "qtcanvas";
     canvas.className = "QtCanvas";
     // Qt takes text input and the clipboard through an editable canvas.

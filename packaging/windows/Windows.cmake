@@ -60,8 +60,8 @@ install(FILES ${MOJI_MINGW_RUNTIME_DLLS} DESTINATION .)
 
 # Mesa's software OpenGL, for machines whose driver offers less than OpenGL 3.3 (virtual
 # machines without 3D acceleration, Remote Desktop, old drivers): the game sets
-# QT_OPENGL_DLL to it there (framework/platform/windows/SoftwareOpenGLWindows.cpp). scripts/windows.sh
-# brings the folder, from an archive or built from Debian's source.
+# QT_OPENGL_DLL to it there (framework/platform/windows/SoftwareOpenGLWindows.cpp).
+# scripts/windows.sh brings the folder, from an archive or built from Debian's source.
 set(MOJI_MESA_WINDOWS_DIR "" CACHE PATH
     "Folder with Mesa's opengl32sw.dll, libgallium_wgl.dll and licenses/ for Windows")
 set(MOJI_MESA_WINDOWS_DLLS "")

@@ -1,4 +1,6 @@
-#include "framework/platform/StartupCheck.h"
+#include "framework/platform/linux/StartupRemedyLinux.h"
+
+#include "framework/platform/Port.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,11 +15,11 @@ QString Setting(const char* name) {
 }
 }  // namespace
 
-QString StartupCheck::WindowSystemProblem(bool displayUnreachable, const QString& qtSays) {
+QString Port::WindowSystemProblem(bool displayUnreachable, const QString& qtSays) {
     if (!displayUnreachable) {
         // A plugin that is missing or broken: Qt's own words name the ones there are.
         return QStringLiteral("The window system could not be opened (%1)%2")
-            .arg(Setting("QT_QPA_PLATFORM"), QtSays(qtSays));
+            .arg(Setting("QT_QPA_PLATFORM"), StartupCheck::QtSays(qtSays));
     }
     // Qt picks the window system from these (and from the session type); naming them
     // all tells the user what was tried without second-guessing Qt's choice. Qt's own
@@ -31,11 +33,11 @@ QString StartupCheck::WindowSystemProblem(bool displayUnreachable, const QString
         .arg(tried.join(u", "));
 }
 
-QString StartupCheck::FontRemedy() {
+QString Port::FontRemedy() {
     return QStringLiteral("; install a Japanese font: sudo apt install fonts-noto-cjk");
 }
 
-bool StartupCheck::MesaDriversInstalled() {
+bool StartupRemedyLinux::MesaDriversInstalled() {
     // Mesa looks for its drivers in LIBGL_DRIVERS_PATH where that is set, and otherwise
     // in the dri folder of the architecture's library folder; swrast is the software
     // renderer every Mesa install has.
@@ -53,7 +55,8 @@ bool StartupCheck::MesaDriversInstalled() {
     });
 }
 
-QString StartupCheck::OpenGLRemedy(const std::optional<TOpenGL>& found, bool mesaInstalled) {
+QString StartupRemedyLinux::OpenGLRemedy(const std::optional<StartupCheck::TOpenGL>& found,
+                                         bool mesaInstalled) {
     if (!mesaInstalled)
         return QStringLiteral("; install the Mesa drivers: sudo apt install libgl1-mesa-dri libegl1");
     // Mesa is there, so installing it again would change nothing.
@@ -62,7 +65,7 @@ QString StartupCheck::OpenGLRemedy(const std::optional<TOpenGL>& found, bool mes
             " on this display, though the Mesa drivers are installed; the display or its "
             "graphics driver offers no OpenGL");
     }
-    if (IsSoftwareRenderer(found->renderer)) {
+    if (StartupCheck::IsSoftwareRenderer(found->renderer)) {
         // Already Mesa's software renderer: only a newer Mesa or a real driver can help.
         return QStringLiteral(
             ": Mesa's software renderer offers no newer version; update the system for a "
@@ -73,6 +76,6 @@ QString StartupCheck::OpenGLRemedy(const std::optional<TOpenGL>& found, bool mes
         "needed, or try LIBGL_ALWAYS_SOFTWARE=1 to draw with Mesa's software renderer");
 }
 
-QString StartupCheck::OpenGLRemedy(const std::optional<TOpenGL>& found) {
-    return OpenGLRemedy(found, MesaDriversInstalled());
+QString Port::OpenGLRemedy(const std::optional<StartupCheck::TOpenGL>& found) {
+    return StartupRemedyLinux::OpenGLRemedy(found, StartupRemedyLinux::MesaDriversInstalled());
 }

@@ -1,5 +1,6 @@
 #include "framework/platform/web/BrowserCanvasRenderer.h"
 
+#include "framework/platform/web/BrowserPage.h"
 #include "framework/widgets/CoveringWidgets.h"
 
 #include <emscripten/html5.h>
@@ -12,12 +13,6 @@
 #include <string>
 
 namespace {
-emscripten::val Page() { return emscripten::val::global("mojiPage"); }
-
-bool Is(const emscripten::val& value, const char* type) {
-    return value.typeOf().as<std::string>() == type;
-}
-
 std::string Pixels(qreal value) { return std::to_string(value) + "px"; }
 
 // A CSS clip-path that keeps a box of `size` but for `holes` (disjoint rectangles in the
@@ -79,10 +74,8 @@ TBrowserCanvasRenderer::~TBrowserCanvasRenderer() {
 bool TBrowserCanvasRenderer::Attach() {
     if (attachTried_) return canvasContext_ != 0;
     attachTried_ = true;
-    const emscripten::val page = Page();
-    if (!Is(page, "object") || !Is(page["viewCanvas"], "function")) return false;
-    canvas_ = page.call<emscripten::val>("viewCanvas");
-    if (!Is(canvas_, "object")) return false;
+    canvas_ = BrowserPage::ViewCanvas();
+    if (canvas_.isUndefined()) return false;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;

@@ -14,9 +14,20 @@
 #include <cstring>
 
 namespace {
-// The page's side: an object its loader sets up (packaging/web/loader.js). A page
-// without it, such as Qt's sample page, only gets the console.
+// The page's side: an object its loader sets up.
 emscripten::val Page() { return emscripten::val::global("mojiPage"); }
+
+bool Is(const emscripten::val& value, const char* type) {
+    return value.typeOf().as<std::string>() == type;
+}
+
+// Qt's canvas, as the page handed it to Qt (its qtContainerElements): the page names it,
+// and Qt's plugin itself finds it again by its id.
+std::string QtCanvasSelector() {
+    const emscripten::val elements = emscripten::val::module_property("qtContainerElements");
+    if (!Is(elements, "object") || !Is(elements[0], "object")) return {};
+    return "#" + elements[0]["id"].as<std::string>();
+}
 
 // The keys a player uses here: Escape for the menu bar, and those that move the focus
 // between buttons and press them. By the DOM's name of the key.
@@ -154,6 +165,14 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* dom, void* bridge) {
 }
 }  // namespace
 
+emscripten::val BrowserPage::ViewCanvas() {
+    const emscripten::val page = Page();
+    if (!Is(page, "object") || !Is(page["viewCanvas"], "function"))
+        return emscripten::val::undefined();
+    const emscripten::val canvas = page.call<emscripten::val>("viewCanvas");
+    return Is(canvas, "object") ? canvas : emscripten::val::undefined();
+}
+
 void BrowserPage::ShowProblems(const QStringList& problems) {
     const emscripten::val page = Page();
     if (page.isUndefined()) return;
@@ -177,10 +196,13 @@ void BrowserPage::Join() {
     // After Qt's own listeners on the same canvas, so that whatever Qt delivers is
     // known by then.
     constexpr EM_BOOL afterTargetPhase = EM_FALSE;
-    emscripten_set_keydown_callback("#qtcanvas", bridge, afterTargetPhase, OnKey);
-    emscripten_set_keyup_callback("#qtcanvas", bridge, afterTargetPhase, OnKey);
-    emscripten_set_touchstart_callback("#qtcanvas", bridge, afterTargetPhase, OnTouch);
-    emscripten_set_touchmove_callback("#qtcanvas", bridge, afterTargetPhase, OnTouch);
-    emscripten_set_touchend_callback("#qtcanvas", bridge, afterTargetPhase, OnTouch);
-    emscripten_set_touchcancel_callback("#qtcanvas", bridge, afterTargetPhase, OnTouch);
+    const std::string selector = QtCanvasSelector();
+    if (selector.empty()) return;
+    const char* canvas = selector.c_str();
+    emscripten_set_keydown_callback(canvas, bridge, afterTargetPhase, OnKey);
+    emscripten_set_keyup_callback(canvas, bridge, afterTargetPhase, OnKey);
+    emscripten_set_touchstart_callback(canvas, bridge, afterTargetPhase, OnTouch);
+    emscripten_set_touchmove_callback(canvas, bridge, afterTargetPhase, OnTouch);
+    emscripten_set_touchend_callback(canvas, bridge, afterTargetPhase, OnTouch);
+    emscripten_set_touchcancel_callback(canvas, bridge, afterTargetPhase, OnTouch);
 }

@@ -1,10 +1,21 @@
 #pragma once
 
+#include <emscripten/val.h>
+
 #include <QStringList>
 
-// The web page the browser build runs in (packaging/web): the game's window fills its
-// canvas, and the page shows what the program cannot show in a window of its own.
+#include <string>
+
+// The web page the browser build runs in, and the one place the program speaks to it:
+// the other side of this is packaging/web/loader.js. The game's window fills Qt's
+// canvas, the 3D view draws in a canvas the page lends it, and the page shows what the
+// program cannot show in a window of its own. A page without the game's loader, such as
+// Qt's sample page, lends no canvas and shows nothing: the program then only writes to
+// the console.
 namespace BrowserPage {
+// The page's canvas for the 3D view, made on first asking; undefined where the page
+// lends none.
+emscripten::val ViewCanvas();
 // Shows `problems` in the page, in place of the game, which then does not start. A
 // browser program has no modal boxes: nothing could wait for one to be dismissed.
 void ShowProblems(const QStringList& problems);

@@ -54,10 +54,8 @@ QStringList MissingIn(const QString& folder);
 void Choose();
 // What Choose() settled; a default choice before it ran.
 const TChoice& Chosen();
-}  // namespace SoftwareOpenGL
 
-namespace StartupCheck {
 // The remedy where nothing draws, told from what `choice` found: the graphics driver, and
 // the software renderer where it was tried, is missing or was set aside by QT_OPENGL_DLL.
-QString OpenGLRemedy(const std::optional<TOpenGL>& found, const SoftwareOpenGL::TChoice& choice);
-}  // namespace StartupCheck
+QString Remedy(const TChoice& choice);
+}  // namespace SoftwareOpenGL

@@ -1,20 +1,20 @@
+#include "framework/platform/Port.h"
 #include "framework/platform/windows/SoftwareOpenGLWindows.h"
-#include "framework/platform/StartupCheck.h"
 
 // Windows always has its desktop; what can fail is loading Qt's Windows plugin, which
 // the game carries in its platforms folder (or one named in QT_QPA_PLATFORM).
-QString StartupCheck::WindowSystemProblem(bool, const QString& qtSays) {
+QString Port::WindowSystemProblem(bool, const QString& qtSays) {
     const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
     return QStringLiteral(
                "The window system could not be opened%1; the game's files may be damaged "
                "(platforms\\qwindows.dll): reinstall Moji Sagashi%2")
         .arg(asked.isEmpty() ? QString() : QStringLiteral(" (QT_QPA_PLATFORM=%1)").arg(asked),
-             QtSays(qtSays));
+             StartupCheck::QtSays(qtSays));
 }
 
 // The game brings its own Japanese font, so a missing character means the game's own
 // files are damaged; Windows' optional Japanese fonts would also do.
-QString StartupCheck::FontRemedy() {
+QString Port::FontRemedy() {
     return QStringLiteral(
         "; reinstall Moji Sagashi, or add Japanese in Windows Settings (Time & language, "
         "Language & region, Add a language) to install Japanese fonts");
@@ -24,12 +24,11 @@ QString StartupCheck::FontRemedy() {
 // Virtual machines and Remote Desktop sessions, where 1.1 is usually all there is, draw
 // with the software renderer the game carries, so the message is left for a driver that
 // falls short where that renderer is missing, fails too or was set aside by the user.
-QString StartupCheck::OpenGLRemedy(const std::optional<TOpenGL>& found) {
-    return OpenGLRemedy(found, SoftwareOpenGL::Chosen());
+QString Port::OpenGLRemedy(const std::optional<StartupCheck::TOpenGL>&) {
+    return SoftwareOpenGL::Remedy(SoftwareOpenGL::Chosen());
 }
 
-QString StartupCheck::OpenGLRemedy(const std::optional<TOpenGL>&,
-                                   const SoftwareOpenGL::TChoice& choice) {
+QString SoftwareOpenGL::Remedy(const TChoice& choice) {
     const QString driver = QStringLiteral(
         "install or update the graphics driver from the maker of the graphics card (Intel, AMD or "
         "NVIDIA); a virtual machine needs its 3D acceleration turned on");
@@ -50,10 +49,10 @@ QString StartupCheck::OpenGLRemedy(const std::optional<TOpenGL>&,
     }
     if (!choice.software) return QStringLiteral(": ") + driver;
     // What was found is the software renderer's: the driver's is told beside it.
-    const std::optional<TOpenGL>& system = choice.probe->offered;
+    const std::optional<StartupCheck::TOpenGL>& system = choice.probe->offered;
     const QString offered =
         !system ? QStringLiteral("the graphics driver offers no OpenGL")
-        : Enough(system)
+        : StartupCheck::Enough(system)
             ? QStringLiteral("the graphics driver's OpenGL %1.%2 (%3) cannot draw off screen")
                   .arg(system->version.first)
                   .arg(system->version.second)
@@ -65,5 +64,5 @@ QString StartupCheck::OpenGLRemedy(const std::optional<TOpenGL>&,
     return QStringLiteral(
                "; %1, and the software renderer that comes with the game (%2) cannot draw "
                "either: reinstall Moji Sagashi, or %3")
-        .arg(offered, SoftwareOpenGL::Dlls.first(), driver);
+        .arg(offered, Dlls.first(), driver);
 }

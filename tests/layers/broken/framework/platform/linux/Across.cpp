@@ -1,0 +1,2 @@
+// The Linux port reaching into the browser's: the check must refuse it.
+#include "framework/platform/web/BrowserPage.h"
