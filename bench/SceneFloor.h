@@ -47,8 +47,9 @@ protected:
     void initializeGL() override {
         initializeOpenGLFunctions();
         program_ = std::make_unique<QOpenGLShaderProgram>();
-        program_->addShaderFromSourceCode(QOpenGLShader::Vertex, TSceneRenderer::VertexShaderSource());
-        program_->addShaderFromSourceCode(QOpenGLShader::Fragment, TSceneRenderer::FragmentShaderSource());
+        const bool es = context()->isOpenGLES();
+        program_->addShaderFromSourceCode(QOpenGLShader::Vertex, TSceneRenderer::VertexShaderSource(es));
+        program_->addShaderFromSourceCode(QOpenGLShader::Fragment, TSceneRenderer::FragmentShaderSource(es));
         program_->link();
     }
 

@@ -23,25 +23,9 @@ export EMSDK_PYTHON=/usr/bin/python3
 
 qt_home=$dir/qt
 qt_prefix=$qt_home/qt6-wasm-6.4.2
-archive=${MOJI_QT_WASM_ARCHIVE:-}
-if [ -n "$archive" ]; then
-  archive=$(realpath "$archive")
-  # Unpacked once; a different archive replaces what an earlier one left.
-  if [ "$(cat "$qt_home/unpacked-from" 2>/dev/null)" != "$archive" ] || [ ! -d "$qt_prefix" ]; then
-    echo "Unpacking Qt for WebAssembly from $archive" >&2
-    rm -rf "$qt_home" && mkdir -p "$qt_home"
-    tar -xJf "$archive" -C "$qt_home"
-    echo "$archive" > "$qt_home/unpacked-from"
-  fi
-elif [ ! -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
-  echo "No MOJI_QT_WASM_ARCHIVE given: building Qt for WebAssembly from Debian's source" \
-       "into $qt_home (once; about 40 minutes)" >&2
-  "$root/scripts/build-qt-wasm.sh" "$qt_home"
-fi
-[ -x "$qt_prefix/bin/qt-cmake" ] || {
-  echo "No Qt for WebAssembly in $qt_prefix" >&2
-  exit 1
-}
+. "$root/scripts/prebuilt.sh"
+bring_prebuilt "Qt for WebAssembly" MOJI_QT_WASM_ARCHIVE "$qt_home" "$qt_prefix/bin/qt-cmake" \
+  "$root/scripts/build-qt-wasm.sh" "about 40 minutes"
 
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   "$qt_prefix/bin/qt-cmake" -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null

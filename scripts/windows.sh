@@ -18,50 +18,20 @@ dir=$(realpath -m "${1:-$root/build-windows}")
 
 "$root/scripts/install-deps.sh" windows
 
+. "$root/scripts/prebuilt.sh"
 qt_home=$dir/qt
 qt_prefix=$qt_home/qt6-mingw-6.4.2-x86_64
-archive=${MOJI_QT_WINDOWS_ARCHIVE:-}
-if [ -n "$archive" ]; then
-  archive=$(realpath "$archive")
-  # Unpacked once; a different archive replaces what an earlier one left.
-  if [ "$(cat "$qt_home/unpacked-from" 2>/dev/null)" != "$archive" ] || [ ! -d "$qt_prefix" ]; then
-    echo "Unpacking Qt for Windows from $archive" >&2
-    rm -rf "$qt_home" && mkdir -p "$qt_home"
-    tar -xJf "$archive" -C "$qt_home"
-    echo "$archive" > "$qt_home/unpacked-from"
-  fi
-elif [ ! -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
-  echo "No MOJI_QT_WINDOWS_ARCHIVE given: building Qt for Windows from Debian's source" \
-       "into $qt_home (once; about an hour)" >&2
-  "$root/scripts/build-qt-windows.sh" "$qt_home"
-fi
-[ -f "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" ] || {
-  echo "No Qt for Windows in $qt_prefix" >&2
-  exit 1
-}
+bring_prebuilt "Qt for Windows" MOJI_QT_WINDOWS_ARCHIVE "$qt_home" \
+  "$qt_prefix/lib/cmake/Qt6/Qt6Config.cmake" "$root/scripts/build-qt-windows.sh" "about an hour"
 
 mesa_home=$dir/mesa
 mesa_dir=$mesa_home/mesa-softpipe-win64
-archive=${MOJI_MESA_WINDOWS_ARCHIVE:-}
-if [ -n "$archive" ]; then
-  archive=$(realpath "$archive")
-  if [ "$(cat "$mesa_home/unpacked-from" 2>/dev/null)" != "$archive" ] || [ ! -d "$mesa_dir" ]; then
-    echo "Unpacking Mesa's software OpenGL for Windows from $archive" >&2
-    rm -rf "$mesa_home" && mkdir -p "$mesa_home"
-    tar -xJf "$archive" -C "$mesa_home"
-    echo "$archive" > "$mesa_home/unpacked-from"
-  fi
-elif [ ! -f "$mesa_dir/opengl32sw.dll" ]; then
-  echo "No MOJI_MESA_WINDOWS_ARCHIVE given: building Mesa's software OpenGL for Windows from" \
-       "Debian's source into $mesa_home (once; 10 to 20 minutes)" >&2
-  "$root/scripts/build-mesa-windows.sh" "$mesa_home"
-fi
-for dll in opengl32sw.dll libgallium_wgl.dll; do
-  [ -f "$mesa_dir/$dll" ] || {
-    echo "No $dll in $mesa_dir" >&2
-    exit 1
-  }
-done
+bring_prebuilt "Mesa's software OpenGL for Windows" MOJI_MESA_WINDOWS_ARCHIVE "$mesa_home" \
+  "$mesa_dir/opengl32sw.dll" "$root/scripts/build-mesa-windows.sh" "10 to 20 minutes"
+[ -f "$mesa_dir/libgallium_wgl.dll" ] || {
+  echo "No libgallium_wgl.dll in $mesa_dir" >&2
+  exit 1
+}
 
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -10,6 +10,8 @@ class TText3D;
 class TViewport3D;
 
 // The stage model: the fixed table of 65 stages (13 look-alike pairs at 5 levels).
+// Its names (Qel, FDum, Atari, moji1) are the game's first design's: README.md's
+// "Names kept from the game's first design" says what each stands for.
 class TQelStage {
 public:
     // The pairs: row p gives the common and the odd character of every stage of pair p.

@@ -27,6 +27,8 @@ class TViewport3D;
 
 // The game's one window: a black 3D viewport with the grid of characters, and a narrow
 // panel on the right with the stage selector, Start and the counters.
+// Its components keep the game's first design's names (Panel1, Label2, B_Start):
+// README.md's "Names kept from the game's first design" says what each stands for.
 class TForm1 : public QWidget, public TFmxObject {
     Q_OBJECT
 

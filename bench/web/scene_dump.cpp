@@ -60,9 +60,17 @@ std::string Matrix(const QMatrix4x4& m) {
     return out + ']';
 }
 
+// A JSON string: the characters of a mesh, or a shader's source with its line breaks.
 std::string Quoted(const QString& text) {
     std::string out = "\"";
-    out += text.toStdString();
+    for (const char c : text.toStdString()) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
     return out + '"';
 }
 
@@ -215,6 +223,9 @@ int main(int argc, char* argv[]) {
         ",\"far\":" + Num(camera.FarPlane()) + ",\"view\":" + Matrix(camera.ViewMatrix()) + "}" +
         ",\n\"light\":{\"direction\":" + Vec(light.Direction()) + ",\"color\":" + Rgb(light.Color()) + "}" +
         ",\n\"globalAmbient\":" + Num(TSceneRenderer::GlobalAmbient) +
+        // The game's own shading, as a browser's WebGL 2 gets it.
+        ",\n\"shaders\":{\"vertex\":" + Quoted(TSceneRenderer::VertexShaderSource(true)) +
+        ",\"fragment\":" + Quoted(TSceneRenderer::FragmentShaderSource(true)) + "}" +
         ",\n\"materials\":[" + GridWriter::Join(materials) + "]" +
         ",\n\"stages\":{\n" + stages + "}" +
         ",\n\"meshes\":[\n" + GridWriter::Join(meshes) + "]}\n";

@@ -60,14 +60,18 @@ void main() {
 }
 )";
 
-QByteArray ShaderSource(const char* body) {
-    const bool es = QOpenGLContext::currentContext()->isOpenGLES();
-    return QByteArray(es ? "#version 300 es\nprecision highp float;" : "#version 330 core") + body;
+QByteArray ShaderSource(const char* body, bool openGLES) {
+    return QByteArray(openGLES ? "#version 300 es\nprecision highp float;" : "#version 330 core") +
+           body;
 }
 }  // namespace
 
-QByteArray TSceneRenderer::VertexShaderSource() { return ShaderSource(vertexShader); }
-QByteArray TSceneRenderer::FragmentShaderSource() { return ShaderSource(fragmentShader); }
+QByteArray TSceneRenderer::VertexShaderSource(bool openGLES) {
+    return ShaderSource(vertexShader, openGLES);
+}
+QByteArray TSceneRenderer::FragmentShaderSource(bool openGLES) {
+    return ShaderSource(fragmentShader, openGLES);
+}
 
 namespace {
 
@@ -89,8 +93,9 @@ bool TSceneRenderer::Initialize() {
     if (initialized_) return true;
     initializeOpenGLFunctions();
     program_ = std::make_unique<QOpenGLShaderProgram>();
-    if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, VertexShaderSource()) ||
-        !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, FragmentShaderSource()) ||
+    const bool es = QOpenGLContext::currentContext()->isOpenGLES();
+    if (!program_->addShaderFromSourceCode(QOpenGLShader::Vertex, VertexShaderSource(es)) ||
+        !program_->addShaderFromSourceCode(QOpenGLShader::Fragment, FragmentShaderSource(es)) ||
         !program_->link()) {
         program_.reset();
         return false;

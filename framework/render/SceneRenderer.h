@@ -50,12 +50,13 @@ public:
                 const QColor& background, TFrameLayout layout);
     // Scene to clip space, as Render draws it but the right way up.
     static QMatrix4x4 ViewProjection(const TCamera& camera, float aspect);
-    // The shading of every frame, for the OpenGL of the current context. Its uniforms:
-    // the matrices model, viewProjection and normalMatrix; lightDirection, lightColor,
-    // cameraPosition and globalAmbient; the material's ambient, diffuse, specular,
-    // emissive and shininess; and blueFirst, which swaps red and blue (TFrameLayout).
-    static QByteArray VertexShaderSource();
-    static QByteArray FragmentShaderSource();
+    // The shading of every frame, for desktop OpenGL or OpenGL ES (and WebGL 2). Its
+    // uniforms: the matrices model, viewProjection and normalMatrix; lightDirection,
+    // lightColor, cameraPosition and globalAmbient; the material's ambient, diffuse,
+    // specular, emissive and shininess; and blueFirst, which swaps red and blue
+    // (TFrameLayout). The browser benchmark's floor page shades with the same source.
+    static QByteArray VertexShaderSource(bool openGLES);
+    static QByteArray FragmentShaderSource(bool openGLES);
 
     int UploadedMeshCount() const { return int(meshes_.size()); }
 

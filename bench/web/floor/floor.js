@@ -9,47 +9,11 @@ import { Grid } from "./motion.js";
 const TickMs = 30;  // framework/core/AnimationClock.h
 const StageCount = 65;
 
-const vertexShader = `#version 300 es
-precision highp float;
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-uniform mat4 model;
-uniform mat4 viewProjection;
-uniform mat3 normalMatrix;
-uniform vec3 lightDirection;
-uniform vec3 lightColor;
-uniform vec3 cameraPosition;
-uniform vec3 ambient;
-uniform vec3 diffuse;
-uniform vec3 specular;
-uniform vec3 emissive;
-uniform float shininess;
-uniform float globalAmbient;
-out vec3 shade;
-void main() {
-    vec4 world = model * vec4(position, 1.0);
-    vec3 n = normalize(normalMatrix * normal);
-    vec3 toLight = -lightDirection;
-    float lambert = max(dot(n, toLight), 0.0);
-    float highlight = 0.0;
-    if (lambert > 0.0) {
-        vec3 toEye = normalize(cameraPosition - world.xyz);
-        highlight = pow(max(dot(reflect(-toLight, n), toEye), 0.0), shininess);
-    }
-    shade = clamp(emissive + globalAmbient * ambient
-               + lightColor * (diffuse * lambert + specular * highlight), 0.0, 1.0);
-    gl_Position = viewProjection * world;
-}`;
-
-const fragmentShader = `#version 300 es
-precision highp float;
-in vec3 shade;
-out vec4 fragment;
-void main() { fragment = vec4(shade, 1.0); }`;
-
-function compile(gl) {
+// The game's own shading, as scene.json carries it; its blueFirst stays false, since
+// nothing here is read back.
+function compile(gl, shaders) {
   const program = gl.createProgram();
-  for (const [type, source] of [[gl.VERTEX_SHADER, vertexShader], [gl.FRAGMENT_SHADER, fragmentShader]]) {
+  for (const [type, source] of [[gl.VERTEX_SHADER, shaders.vertex], [gl.FRAGMENT_SHADER, shaders.fragment]]) {
     const shader = gl.createShader(type);
     gl.shaderSource(shader, source);
     gl.compileShader(shader);
@@ -86,7 +50,7 @@ class View {
     this.scene = scene;
     this.gl = canvas.getContext("webgl2", { antialias: false, alpha: false, depth: true, stencil: false });
     const gl = this.gl;
-    this.shader = compile(gl);
+    this.shader = compile(gl, scene.shaders);
     this.meshes = scene.meshes.map((mesh) => upload(gl, mesh));
     gl.enable(gl.DEPTH_TEST);
     gl.enable(gl.CULL_FACE);  // closed solids, wound counter-clockwise from outside
