@@ -10,7 +10,6 @@
 
 #include <cstdio>
 
-
 QString StartupCheck::MissingCharacters(const QString& texts, const QFont& font) {
     const QFontMetrics metrics(font);
     QString missing;
