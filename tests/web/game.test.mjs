@@ -325,8 +325,11 @@ describe("the menu bar", () => {
       // The press closed the bar, as a press in the window does once it has done its work.
       await waitFor(game, (p) => !barShows(p, game));
       await page.keyboard.press("Escape");
-      const open = await waitFor(game, (p) => barShows(p, game));
-      assert.ok(open.count(below, barGrey) > 0.99 * below.width * below.height, "the bar hides the view");
+      // Once it has slid all the way up: the first picture that shows the bar may catch it
+      // on its way, still short of the strip (often so on a busy machine).
+      const covered = (p) => p.count(below, barGrey) > 0.99 * below.width * below.height;
+      const open = await waitFor(game, (p) => barShows(p, game) && covered(p)).catch(() => null);
+      assert.ok(open, "the bar hides the view");
     });
   });
 
