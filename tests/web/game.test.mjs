@@ -316,8 +316,9 @@ describe("the menu bar", () => {
       const box = grid.bounds(view, isCharacter);
       const odd = oddCell(grid, view, 4);
       // The bar's own grey, not the view's black, where it lies over the strip below the
-      // grid that the 3D view's canvas covers.
-      const below = { x: box.x + 10, y: game.height - 30, width: box.width - 20, height: 10 };
+      // grid that the 3D view's canvas covers: in the bar's upper half, above where the
+      // canvas ends (770 at 1280 x 800) and where the bar's shading is still 30 or more.
+      const below = { x: box.x + 10, y: game.height - 50, width: box.width - 20, height: 10 };
       const barGrey = (r, g, b) => r >= 30 && r < 110 && r === g && g === b;
       await page.keyboard.press("Escape");
       await page.mouse.click(odd.x, odd.y);
@@ -329,6 +330,53 @@ describe("the menu bar", () => {
       assert.ok(open.count(below, barGrey) > 0.99 * below.width * below.height, "the bar hides the view");
     });
   });
+
+  // Window sizes and device pixel ratios where the 3D view's canvas has a fractional
+  // CSS width or position and reaches down under the bar.
+  const fractional = [
+    [1024, 768, 2],
+    [1920, 1080, 2],
+    [1001, 701, 2],
+    [1279, 799, 1.5],
+    [1153, 767, 1.25],
+    [835, 613, 3],
+  ];
+  for (const [width, height, dpr] of fractional) {
+    it(`leaves no line across the open bar where the view's canvas ends: ${width}x${height} at ratio ${dpr}`, async () => {
+      await withGame({ width, height, dpr }, async (game) => {
+        const { page } = game;
+        await start(game);
+        await page.keyboard.press("Escape");
+        // Open and come to rest: two pictures of the bar alike.
+        const bar = { x: 0, y: height - 80, width, height: 80 };
+        let last = null;
+        const open = await waitFor(game, (p) => {
+          const rested = barShows(p, game) && last !== null && p.region(bar) === last;
+          last = p.region(bar);
+          return rested;
+        });
+        const canvas = await page.evaluate(() => {
+          const box = document.querySelector("#game canvas.view3d").getBoundingClientRect();
+          return { left: box.left, right: box.right, bottom: box.bottom };
+        });
+        // Between the bar's two buttons, below its outline, the bar shades from top to
+        // bottom alone: each device row of it is one colour, where the canvas ends too.
+        const strip = { left: 200, right: width - 200, top: height - 68 };
+        assert.ok(canvas.bottom > strip.top, "the canvas reaches under the bar");
+        assert.ok(
+          [canvas.left, canvas.right].some((edge) => edge > strip.left && edge < strip.right),
+          "an edge of the canvas lies under the bar's strip",
+        );
+        for (let row = Math.ceil(strip.top * dpr); row < height * dpr; ++row) {
+          const first = open.pixel(strip.left * dpr, row).join(",");
+          for (let column = Math.ceil(strip.left * dpr); column < strip.right * dpr; ++column) {
+            const pixel = open.pixel(column, row).join(",");
+            if (pixel !== first) assert.fail(`device pixel ${column},${row} is ${pixel} in a row of ${first}`);
+          }
+        }
+      });
+    });
+  }
 
   it("ends the game with Close Application, and the page offers to start it again", async () => {
     await withGame({}, async (game) => {
