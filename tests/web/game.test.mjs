@@ -280,6 +280,16 @@ describe("the download's progress", () => {
   }
 });
 
+describe("the site", () => {
+  it("names every file in lowercase, the licences among them", async () => {
+    const files = (await fs.readdir(site, { recursive: true })).map((file) => file.split(path.sep).join("/"));
+    assert.deepEqual(files.filter((file) => file !== file.toLowerCase()), []);
+    for (const licence of ["license.txt", "licenses/qt.txt", "licenses/lgpl-3.txt", "licenses/gpl-3.txt", "licenses/noto-sans-cjk-ofl.txt"]) {
+      assert.ok(files.includes(licence), `${licence} is in the site`);
+    }
+  });
+});
+
 describe("the game", () => {
   it("starts, counts the seconds, and finds the odd character clicked", async () => {
     await withGame({}, async (game) => {
