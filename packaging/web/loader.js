@@ -127,14 +127,14 @@
 
   const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
 
-  // The program's bytes, counted as they arrive, with the download's progress: the bar
-  // measures what has arrived against the program's size, written into the page when
-  // the site was made; the text tells the bytes as they cross the wire, against their
-  // total where the server says it. The reader hands over the bytes decoded, so where
-  // the server compresses them (a Content-Encoding) they are not what crosses the wire,
-  // nor is the Content-Length, then the compressed length, a total for them; what
-  // crosses the wire is known only once it all has, so the text then tells the share
-  // of the program that has arrived.
+  // The program's bytes, counted as they arrive. The bar measures them against the
+  // program's size, written into the page when the site was made. The text tells the
+  // bytes as they cross the wire, against the total where the server says it (its
+  // Content-Length). Where the server compresses them (a Content-Encoding), the reader
+  // hands over the bytes decompressed, which are not what crosses the wire, and the
+  // Content-Length is the compressed total; what crossed is known only once all of it
+  // has (Resource Timing), so the text then tells the share of the program that has
+  // arrived.
   async function download(url) {
     let response;
     try {
@@ -198,8 +198,8 @@
       showMessage("unsupported", problem);
       return;
     }
-    // Opened from a file, as the unpacked zip's index.html by a double click: browsers
-    // fetch nothing from file addresses for a page, so the program could not arrive.
+    // Opened from a file, as the unpacked zip's index.html by a double click: a page
+    // from a file may not fetch other files, so the program could not arrive.
     if (location.protocol === "file:") {
       showMessage("unserved", [
         "The game must be served by a web server: a browser does not run it from a file " +
