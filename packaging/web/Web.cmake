@@ -22,13 +22,15 @@ install(FILES ${moji_icons}/mojisagashi-32.png ${moji_icons}/mojisagashi-256.png
 
 # The licences of what the program holds: the game's own, Qt's (LGPL 3; the game's
 # source is public, so the program can be linked anew against a changed Qt), and the
-# font's (SIL Open Font License).
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-install(FILES /usr/share/doc/libqt6core6/copyright DESTINATION licenses RENAME Qt.txt)
-install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION licenses RENAME LGPL-3.txt)
-install(FILES /usr/share/common-licenses/GPL-3 DESTINATION licenses RENAME GPL-3.txt)
+# font's (SIL Open Font License). Every name in the site is lowercase: some game portals
+# take no other, and a web host's names are case-sensitive where the player's own disk
+# may not be, so one spelling everywhere is the one that works everywhere.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME license.txt)
+install(FILES /usr/share/doc/libqt6core6/copyright DESTINATION licenses RENAME qt.txt)
+install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION licenses RENAME lgpl-3.txt)
+install(FILES /usr/share/common-licenses/GPL-3 DESTINATION licenses RENAME gpl-3.txt)
 if(MOJI_FONT_LICENSE)
-  install(FILES ${MOJI_FONT_LICENSE} DESTINATION licenses RENAME NotoSansCJK-OFL.txt)
+  install(FILES ${MOJI_FONT_LICENSE} DESTINATION licenses RENAME noto-sans-cjk-ofl.txt)
 endif()
 
 # The zip: the site's files at its root, no folder around them.

@@ -20,6 +20,22 @@
     body.dataset.state = state;
   }
 
+  // A line of a message: a text, or a list of texts and `{ code }` parts, something to
+  // type (a command, an address), shown as such.
+  function paragraph(line) {
+    const p = document.createElement("p");
+    for (const part of [].concat(line)) {
+      if (typeof part === "string") {
+        p.append(part);
+      } else {
+        const code = document.createElement("code");
+        code.textContent = part.code;
+        p.append(code);
+      }
+    }
+    return p;
+  }
+
   // A message in place of the game: each line a paragraph.
   function showMessage(state, lines, restartLabel) {
     if (ended) return;
@@ -28,13 +44,7 @@
     // Nothing of the program shows once it has stopped.
     game.replaceChildren();
     panel.loading.hidden = true;
-    panel.message.replaceChildren(
-      ...lines.map((line) => {
-        const p = document.createElement("p");
-        p.textContent = line;
-        return p;
-      }),
-    );
+    panel.message.replaceChildren(...lines.map(paragraph));
     panel.message.hidden = false;
     panel.restart.hidden = !restartLabel;
     if (restartLabel) {
@@ -115,9 +125,16 @@
     });
   }
 
-  // The program's bytes, counted as they arrive. A server that compresses them gives no
-  // length the page could use, so the size written into the page at build time is the
-  // measure.
+  const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
+
+  // The program's bytes, counted as they arrive. The bar measures them against the
+  // program's size, written into the page when the site was made. The text tells the
+  // bytes as they cross the wire, against the total where the server says it (its
+  // Content-Length). Where the server compresses them (a Content-Encoding), the reader
+  // hands over the bytes decompressed, which are not what crosses the wire, and the
+  // Content-Length is the compressed total; what crossed is known only once all of it
+  // has (Resource Timing), so the text then tells the share of the program that has
+  // arrived.
   async function download(url) {
     let response;
     try {
@@ -126,12 +143,12 @@
       throw new Error(url + " could not be fetched (" + error.message + ")");
     }
     if (!response.ok) throw new Error(url + " answered " + response.status);
-    const encoded = response.headers.get("Content-Encoding");
-    const total =
-      program.wasmBytes ||
-      (!encoded && Number(response.headers.get("Content-Length"))) ||
-      0;
-    if (!response.body || !total) return new Uint8Array(await response.arrayBuffer());
+    const encoding = (response.headers.get("Content-Encoding") || "identity").trim().toLowerCase();
+    const plain = encoding === "identity";
+    const length = response.headers.get("Content-Length");
+    const wireTotal = plain && length !== null && /^\d+$/.test(length.trim()) ? Number(length) : 0;
+    const total = program.wasmBytes || wireTotal;
+    if (!response.body) return new Uint8Array(await response.arrayBuffer());
     const reader = response.body.getReader();
     const chunks = [];
     let received = 0;
@@ -140,8 +157,16 @@
       if (done) break;
       chunks.push(value);
       received += value.length;
-      const megabytes = (received / 1e6).toFixed(1);
-      setProgress(0.9 * (received / total), "Loading… " + megabytes + " MB");
+      const fraction = total ? received / total : 0;
+      let text;
+      if (!plain) {
+        text = total ? "Loading… " + Math.min(100, Math.floor(100 * fraction)) + " %" : "Loading…";
+      } else if (wireTotal) {
+        text = "Loading… " + megabytes(received) + " / " + megabytes(wireTotal) + " MB";
+      } else {
+        text = "Loading… " + megabytes(received) + " MB";
+      }
+      setProgress(0.9 * fraction, text);
     }
     const bytes = new Uint8Array(received);
     let offset = 0;
@@ -171,6 +196,18 @@
     const problem = browserProblem();
     if (problem) {
       showMessage("unsupported", problem);
+      return;
+    }
+    // Opened from a file, as the unpacked zip's index.html by a double click: a page
+    // from a file may not fetch other files, so the program could not arrive.
+    if (location.protocol === "file:") {
+      showMessage("unserved", [
+        "The game must be served by a web server: a browser does not run it from a file " +
+          "opened on this computer.",
+        "Put this folder on any static web host, or serve it from this computer: run",
+        [{ code: "python3 -m http.server" }],
+        ["in this folder, then open ", { code: "http://localhost:8000/" }, " in the browser."],
+      ]);
       return;
     }
     panel.loading.hidden = false;

@@ -21,8 +21,9 @@ const chromiumArgs = [
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-export async function startSite(folder) {
-  const server = await serve(folder);
+// The site served on a free port; `options` as serve.mjs's.
+export async function startSite(folder, options) {
+  const server = await serve(folder, options);
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 

@@ -2,7 +2,10 @@
 // flow, its input and its end, through real input events, checked by what the page
 // shows. Run by scripts/test-web.sh, which builds and names the site.
 import assert from "node:assert/strict";
+import { promises as fs } from "node:fs";
+import path from "node:path";
 import { after, before, describe, it } from "node:test";
+import { pathToFileURL } from "node:url";
 import {
   barShows,
   click,
@@ -37,9 +40,10 @@ after(async () => {
   server?.close();
 });
 
-// Every test ends with its page closed and no error in its console.
+// Every test ends with its page closed and no error in its console. `options.url`
+// opens the game from another server than the tests' own.
 async function withGame(options, body) {
-  const game = await openGame(browser, url, options);
+  const game = await openGame(browser, options.url ?? url, options);
   try {
     await body(game);
     assert.deepEqual(game.errors, [], "the console shows no errors");
@@ -169,6 +173,119 @@ describe("the page", () => {
       assert.match(await page.evaluate(() => document.body.innerText), /could not be loaded.*404/s);
     } finally {
       await page.close();
+    }
+  });
+
+  it("says, opened from a file, that a web server must serve the game and how, and loads nothing", async () => {
+    const page = await browser.newPage();
+    try {
+      const requested = [];
+      page.on("request", (request) => requested.push(new URL(request.url()).pathname));
+      await page.goto(pathToFileURL(path.join(site, "index.html")).href);
+      await page.waitForFunction(() => document.body.dataset.state === "unserved", { timeout: 30_000 });
+      const shown = await page.evaluate(() => ({
+        text: document.getElementById("message").innerText,
+        visible: document.getElementById("message").checkVisibility(),
+        restart: document.getElementById("restart").checkVisibility(),
+        loading: document.getElementById("loading").checkVisibility(),
+      }));
+      assert.ok(shown.visible, "the message shows");
+      assert.match(shown.text, /must be served by a web server/);
+      assert.match(shown.text, /any static web host/);
+      assert.match(shown.text, /python3 -m http\.server/);
+      assert.match(shown.text, /http:\/\/localhost:8000\//);
+      assert.doesNotMatch(shown.text, /connection|reload/i, "nothing a reload could mend");
+      assert.equal(shown.restart, false, "no button that could not help");
+      assert.equal(shown.loading, false, "no progress bar");
+      // The page's own files were asked for, so requests are seen; the program was not.
+      assert.ok(requested.some((file) => file.endsWith("/loader.js")), "requests are seen");
+      assert.deepEqual(requested.filter((file) => /\/mojisagashi\.(js|wasm)$/.test(file)), []);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+// The download's progress as hosts serve the program: compressed, as most do, whole
+// with its length, and whole in chunks of untold length. `progress` is the pattern of
+// the text while the program arrives; `figures(match)` the numbers it shows, and
+// `last(wasm)` those shown once it has all arrived.
+const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
+const hosts = [
+  {
+    name: "compressed",
+    options: {},
+    // The wire's bytes are known only once all have crossed: the share of the program.
+    progress: /^Loading… (\d+) %$/,
+    figures: (match) => ({ percent: Number(match[1]) }),
+    last: () => ({ percent: 100 }),
+  },
+  {
+    name: "uncompressed, with its length",
+    options: { compress: false },
+    progress: /^Loading… (\d+\.\d) \/ (\d+\.\d) MB$/,
+    figures: (match) => ({ received: match[1], total: match[2] }),
+    last: (wasm) => ({ received: megabytes(wasm), total: megabytes(wasm) }),
+  },
+  {
+    name: "uncompressed, of untold length",
+    options: { compress: false, contentLength: false },
+    progress: /^Loading… (\d+\.\d) MB$/,
+    figures: (match) => ({ received: match[1] }),
+    last: (wasm) => ({ received: megabytes(wasm) }),
+  },
+];
+
+describe("the download's progress", () => {
+  for (const host of hosts) {
+    it(`tells the bytes that crossed the wire, against a total only where known: ${host.name}`, async () => {
+      const wasm = (await fs.stat(path.join(site, "mojisagashi.wasm"))).size;
+      const served = await startSite(site, host.options);
+      // Every text the page shows under its progress bar, as it shows it.
+      const prepare = (page) =>
+        page.evaluateOnNewDocument(() => {
+          window.mojiProgressTexts = [];
+          new MutationObserver((records) => {
+            for (const record of records) {
+              if (record.target.id !== "progress-text") continue;
+              for (const node of record.addedNodes) window.mojiProgressTexts.push(node.data);
+            }
+          }).observe(document, { subtree: true, childList: true });
+        });
+      try {
+        await withGame({ url: served.url, prepare }, async (game) => {
+          const texts = await game.page.evaluate(() => window.mojiProgressTexts);
+          const arriving = texts.filter((text) => text !== "Loading…" && text !== "Starting…");
+          assert.ok(arriving.length > 1, `the text follows the download: ${texts.join(" | ")}`);
+          for (const text of arriving) assert.match(text, host.progress);
+          const figures = arriving.map((text) => host.figures(text.match(host.progress)));
+          assert.deepEqual(figures.at(-1), host.last(wasm), "all of it, at the end");
+          for (let i = 1; i < figures.length; ++i) {
+            for (const key of Object.keys(figures[i])) {
+              assert.ok(Number(figures[i][key]) >= Number(figures[i - 1][key]), `${key} only grows`);
+            }
+          }
+          // No figure of bytes beyond those that went onto the wire.
+          const sent = served.server.sent.get("/mojisagashi.wasm");
+          for (const text of arriving) {
+            for (const figure of text.matchAll(/(\d+\.\d)(?= MB| \/)/g)) {
+              assert.ok(Number(figure[1]) <= Number(megabytes(sent)), `${text}: ${megabytes(sent)} MB were sent`);
+            }
+          }
+        });
+      } finally {
+        served.server.close();
+      }
+    });
+  }
+});
+
+describe("the site", () => {
+  it("names every file in lowercase, the licences among them", async () => {
+    const files = (await fs.readdir(site, { recursive: true })).map((file) => file.split(path.sep).join("/"));
+    assert.deepEqual(files.filter((file) => file !== file.toLowerCase()), []);
+    for (const licence of ["license.txt", "licenses/qt.txt", "licenses/lgpl-3.txt", "licenses/gpl-3.txt", "licenses/noto-sans-cjk-ofl.txt"]) {
+      assert.ok(files.includes(licence), `${licence} is in the site`);
     }
   });
 });
@@ -316,8 +433,9 @@ describe("the menu bar", () => {
       const box = grid.bounds(view, isCharacter);
       const odd = oddCell(grid, view, 4);
       // The bar's own grey, not the view's black, where it lies over the strip below the
-      // grid that the 3D view's canvas covers.
-      const below = { x: box.x + 10, y: game.height - 30, width: box.width - 20, height: 10 };
+      // grid that the 3D view's canvas covers: in the bar's upper half, above where the
+      // canvas ends (770 at 1280 x 800) and where the bar's shading is still 30 or more.
+      const below = { x: box.x + 10, y: game.height - 50, width: box.width - 20, height: 10 };
       const barGrey = (r, g, b) => r >= 30 && r < 110 && r === g && g === b;
       await page.keyboard.press("Escape");
       await page.mouse.click(odd.x, odd.y);
@@ -332,6 +450,53 @@ describe("the menu bar", () => {
       assert.ok(open, "the bar hides the view");
     });
   });
+
+  // Window sizes and device pixel ratios where the 3D view's canvas has a fractional
+  // CSS width or position and reaches down under the bar.
+  const fractional = [
+    [1024, 768, 2],
+    [1920, 1080, 2],
+    [1001, 701, 2],
+    [1279, 799, 1.5],
+    [1153, 767, 1.25],
+    [835, 613, 3],
+  ];
+  for (const [width, height, dpr] of fractional) {
+    it(`leaves no line across the open bar where the view's canvas ends: ${width}x${height} at ratio ${dpr}`, async () => {
+      await withGame({ width, height, dpr }, async (game) => {
+        const { page } = game;
+        await start(game);
+        await page.keyboard.press("Escape");
+        // Open and come to rest: two pictures of the bar alike.
+        const bar = { x: 0, y: height - 80, width, height: 80 };
+        let last = null;
+        const open = await waitFor(game, (p) => {
+          const rested = barShows(p, game) && last !== null && p.region(bar) === last;
+          last = p.region(bar);
+          return rested;
+        });
+        const canvas = await page.evaluate(() => {
+          const box = document.querySelector("#game canvas.view3d").getBoundingClientRect();
+          return { left: box.left, right: box.right, bottom: box.bottom };
+        });
+        // Between the bar's two buttons, below its outline, the bar shades from top to
+        // bottom alone: each device row of it is one colour, where the canvas ends too.
+        const strip = { left: 200, right: width - 200, top: height - 68 };
+        assert.ok(canvas.bottom > strip.top, "the canvas reaches under the bar");
+        assert.ok(
+          [canvas.left, canvas.right].some((edge) => edge > strip.left && edge < strip.right),
+          "an edge of the canvas lies under the bar's strip",
+        );
+        for (let row = Math.ceil(strip.top * dpr); row < height * dpr; ++row) {
+          const first = open.pixel(strip.left * dpr, row).join(",");
+          for (let column = Math.ceil(strip.left * dpr); column < strip.right * dpr; ++column) {
+            const pixel = open.pixel(column, row).join(",");
+            if (pixel !== first) assert.fail(`device pixel ${column},${row} is ${pixel} in a row of ${first}`);
+          }
+        }
+      });
+    });
+  }
 
   it("ends the game with Close Application, and the page offers to start it again", async () => {
     await withGame({}, async (game) => {

@@ -2,6 +2,11 @@
 // gzip for clients that ask for it, so what the page downloads here is what a player
 // downloads. Prints the address once it listens.
 // usage: node serve.mjs FOLDER [PORT]     (port 0 or none: a free one)
+//
+// As a module, `serve(folder, options)` also serves as other hosts do, for tests:
+// `compress: false` never compresses, `contentLength: false` never tells a body's
+// length (it is sent in chunks). The server counts the bytes of each path's bodies as
+// they go onto the wire, compressed where they are: `server.sent.get("/name")`.
 import { createReadStream, promises as fs } from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -19,8 +24,9 @@ const types = {
 };
 const compressible = new Set([".html", ".js", ".css", ".wasm", ".svg", ".txt", ".json"]);
 
-export function serve(folder, port = 0) {
+export function serve(folder, { port = 0, compress = true, contentLength = true } = {}) {
   const root = path.resolve(folder);
+  const sent = new Map();
   const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, "http://localhost");
     let file = path.join(root, decodeURIComponent(url.pathname));
@@ -41,17 +47,22 @@ export function serve(folder, port = 0) {
       "Cache-Control": "no-cache",
     };
     const gzip =
-      compressible.has(extension) && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "");
+      compress &&
+      compressible.has(extension) &&
+      /\bgzip\b/.test(request.headers["accept-encoding"] ?? "");
     if (gzip) headers["Content-Encoding"] = "gzip";
-    else headers["Content-Length"] = (await fs.stat(file)).size;
+    else if (contentLength) headers["Content-Length"] = (await fs.stat(file)).size;
     response.writeHead(200, headers);
     if (request.method === "HEAD") {
       response.end();
       return;
     }
     const stream = createReadStream(file);
-    (gzip ? stream.pipe(zlib.createGzip({ level: 6 })) : stream).pipe(response);
+    const body = gzip ? stream.pipe(zlib.createGzip({ level: 6 })) : stream;
+    body.on("data", (chunk) => sent.set(url.pathname, (sent.get(url.pathname) ?? 0) + chunk.length));
+    body.pipe(response);
   });
+  server.sent = sent;
   return new Promise((resolve) => {
     server.listen(port, "127.0.0.1", () => resolve(server));
   });
@@ -63,6 +74,6 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     console.error("usage: node serve.mjs FOLDER [PORT]");
     process.exit(2);
   }
-  const server = await serve(folder, Number(port ?? 0));
+  const server = await serve(folder, { port: Number(port ?? 0) });
   console.log(`Serving ${folder} at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
 }

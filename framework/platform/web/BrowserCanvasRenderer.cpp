@@ -13,17 +13,27 @@
 #include <string>
 
 namespace {
-std::string Pixels(qreal value) { return std::to_string(value) + "px"; }
+// A CSS length to the precision a device pixel needs at any ratio (a third of a CSS
+// pixel at ratio 3, which six decimals leave a millionth short), without exponents.
+std::string Number(qreal value) { return QString::number(value, 'f', 9).toStdString(); }
+std::string Pixels(qreal value) { return Number(value) + "px"; }
 
-// A CSS clip-path that keeps a box of `size` but for `holes` (disjoint rectangles in the
-// box's own coordinates, as a QRegion's are), whole where there are none.
-std::string ClipPath(QSizeF size, const QRegion& holes, QPointF origin) {
+// A CSS clip-path that keeps a canvas of `size` device pixels but for `holes`
+// (disjoint rectangles within the canvas, in its device pixels, as a QRegion's are),
+// whole where there are none. The path is in CSS pixels, `ratio` device pixels each.
+//
+// Every hole lies inside the canvas and on its device pixels. Under the even-odd rule a
+// hole reaching past the canvas's edge counts as inside the path out there, and
+// Chromium then shows a device pixel of the canvas beyond its edge: a hole cut to whole
+// CSS pixels from a canvas 707.5 wide put a black line across the bar. A hole edge
+// between device pixels would show the canvas half through, blended into the cover's.
+std::string ClipPath(QSize size, const QRegion& holes, qreal ratio) {
     if (holes.isEmpty()) return "none";
-    auto number = [](qreal value) { return std::to_string(value); };
-    std::string path = "path(evenodd, 'M0 0H" + number(size.width()) + "V" + number(size.height()) + "H0Z";
+    auto css = [ratio](int pixels) { return Number(pixels / ratio); };
+    std::string path = "path(evenodd, 'M0 0H" + css(size.width()) + "V" + css(size.height()) + "H0Z";
     for (const QRect& hole : holes) {
-        path += "M" + number(hole.x() - origin.x()) + " " + number(hole.y() - origin.y()) + "h" +
-                number(hole.width()) + "v" + number(hole.height()) + "h" + number(-hole.width()) + "Z";
+        path += "M" + css(hole.x()) + " " + css(hole.y()) + "h" + css(hole.width()) + "v" +
+                css(hole.height()) + "h" + css(-hole.width()) + "Z";
     }
     return path + "')";
 }
@@ -175,12 +185,15 @@ bool TBrowserCanvasRenderer::Render(QImage& target, QSize frameSize, QRect canva
 }
 
 void TBrowserCanvasRenderer::Place(QRect pixels, const QColor& background) {
-    if (pixels.size() != placedPixels_) {
+    if (pixels.size() != placedPixels_.size()) {
         // Resizing a canvas reallocates its drawing buffer: only when the size changes.
-        placedPixels_ = pixels.size();
         canvas_.set("width", pixels.width());
         canvas_.set("height", pixels.height());
     }
+    // The clip is cut in these pixels: it follows them, even where the CSS box stays (the
+    // same box at another ratio).
+    const bool moved = pixels != placedPixels_;
+    placedPixels_ = pixels;
     emscripten::val style = canvas_["style"];
     if (background != placedBackground_) {
         // Beneath the canvas too: where the browser puts the canvas's edge a device pixel
@@ -201,10 +214,9 @@ void TBrowserCanvasRenderer::Place(QRect pixels, const QColor& background) {
         style.set("top", Pixels(css.y()));
         style.set("width", Pixels(css.width()));
         style.set("height", Pixels(css.height()));
-        Clip();
-    } else if (!shown_) {
-        Clip();  // what moved while it was hidden went unheeded
     }
+    // Also what moved over the view while the canvas was hidden, which went unheeded.
+    if (moved || !shown_) Clip();
     if (!shown_) {
         shown_ = true;
         canvas_.set("hidden", false);
@@ -212,9 +224,22 @@ void TBrowserCanvasRenderer::Place(QRect pixels, const QColor& background) {
 }
 
 void TBrowserCanvasRenderer::Clip() {
-    if (view_ == nullptr || placed_.isEmpty()) return;
+    if (view_ == nullptr || placedPixels_.isEmpty()) return;
+    // What covers the view, in its device pixels, each rectangle widened to the whole
+    // device pixels it touches: at a fractional ratio a cover's edge may end inside one,
+    // which the cover then draws over in part, so the canvas gives way all of it.
+    const qreal ratio = view_->devicePixelRatioF();
+    const QPoint origin = view_->mapToGlobal(QPoint(0, 0));
+    QRegion holes;
+    for (const QRect& covered : CoveringRegion(*view_)) {
+        const QRect local = covered.translated(-origin);
+        holes += QRectF(local.x() * ratio, local.y() * ratio, local.width() * ratio,
+                        local.height() * ratio)
+                     .toAlignedRect();
+    }
+    holes &= placedPixels_;
     const std::string path =
-        ClipPath(placed_.size(), CoveringRegion(*view_) & placed_.toAlignedRect(), placed_.topLeft());
+        ClipPath(placedPixels_.size(), holes.translated(-placedPixels_.topLeft()), ratio);
     if (path == clipPath_) return;
     clipPath_ = path;
     canvas_["style"].set("clipPath", path);

@@ -73,7 +73,7 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE canvasContext_ = 0;
     bool attachTried_ = false;
     QRectF placed_;       // CSS pixels of the page the canvas covers
-    QSize placedPixels_;  // the canvas's own size, in device pixels
+    QRect placedPixels_;  // the device pixels of the view the canvas covers
     QColor placedBackground_;
     bool shown_ = false;
     long animationFrame_ = 0;  // the requested animation frame, or 0
