@@ -161,18 +161,21 @@ void TForm1::BuildLayout() {
 
     StyleBook1->ApplyTo(this);
 
-    // The keyboard: a cursor over the grid in the focus colour of the buttons, its frame
-    // within half the 0.3 gap between cells, so it never reaches a neighbour. Tab walks
-    // the panel in reading order, then the view, then the bar's buttons while it is open.
-    KeyboardCursor = new TGridCursor(this, Viewport3D1);
-    KeyboardCursor->SetColor(TStyleBook::FocusColor());
-    KeyboardCursor->SetMargin(0.03f);
-    KeyboardCursor->SetLineWidth(0.09f);
+    // The keyboard. Tab walks the panel in reading order, then the view, then the bar's
+    // buttons while it is open. Qt links only controls that take the focus: the view
+    // does from Tab, and its cursor takes it out of the walk while it shows no grid.
+    Viewport3D1->setFocusPolicy(Qt::TabFocus);
     setTabOrder(B_Start, B_Previous);
     setTabOrder(B_Previous, B_Next);
     setTabOrder(B_Next, Viewport3D1);
     setTabOrder(Viewport3D1, ToolbarApplyButton);
     setTabOrder(ToolbarApplyButton, ToolbarCloseButton);
+    // A cursor over the grid in the buttons' focus colour, its frame within half the 0.3
+    // gap between cells, so that it never reaches a neighbour.
+    KeyboardCursor = new TGridCursor(this, Viewport3D1);
+    KeyboardCursor->SetColor(TStyleBook::FocusColor());
+    KeyboardCursor->SetMargin(0.03f);
+    KeyboardCursor->SetLineWidth(0.09f);
 
     // What a screen reader says of each.
     B_Start->setAccessibleDescription(Form1Texts::Spoken::StartDescription);
