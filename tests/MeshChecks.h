@@ -3,6 +3,8 @@
 // What holds for every extruded mesh, a glyph's or a frame's: each triangle turns
 // towards its normal, the faces lie in their planes, and the solid closes up.
 
+#include "framework/scene/GlyphMesh.h"
+
 #include <QString>
 #include <QTest>
 
@@ -10,8 +12,6 @@
 #include <cmath>
 #include <map>
 #include <utility>
-
-#include "framework/scene/GlyphMesh.h"
 
 namespace MeshChecks {
 

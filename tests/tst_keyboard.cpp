@@ -5,7 +5,6 @@
 
 #include "GameFixture.h"
 
-#include "framework/core/AnimationClock.h"
 #include "framework/core/Random.h"
 #include "framework/render/Viewport3D.h"
 #include "framework/scene/Frame3D.h"
@@ -45,10 +44,10 @@ long Count(const QImage& image, const QRect& within, bool (*kind)(QRgb)) {
 }  // namespace
 
 // A check made in a helper stops the test at its first failure.
-#define VERIFY_CURSOR_AT(text)                         \
-    do {                                               \
-        VerifyCursorAt(text);                          \
-        if (QTest::currentTestFailed()) return;        \
+#define VERIFY_CURSOR_AT(text)                  \
+    do {                                        \
+        VerifyCursorAt(text);                   \
+        if (QTest::currentTestFailed()) return; \
     } while (false)
 
 class TestKeyboard : public QObject {
@@ -136,7 +135,8 @@ class TestKeyboard : public QObject {
         const QRect area = FrameArea(text);
         const long inside = Count(shown, area, IsCursorColour);
         const long everywhere = Count(shown, shown.rect(), IsCursorColour);
-        QVERIFY2(inside > 100, qPrintable(QStringLiteral("%1 cursor pixels round the cell").arg(inside)));
+        QVERIFY2(inside > 100,
+                 qPrintable(QStringLiteral("%1 cursor pixels round the cell").arg(inside)));
         QCOMPARE(everywhere, inside);
     }
 
@@ -268,7 +268,8 @@ private slots:
             QCOMPARE(Cursor()->Frame()->AbsoluteMatrix(), before);
             const QImage shown = Shown();
             const long inside = Count(shown, FrameArea(character), IsCursorColour);
-            QVERIFY2(inside > 20, qPrintable(QStringLiteral("tick %1: %2 pixels").arg(tick).arg(inside)));
+            QVERIFY2(inside > 20,
+                     qPrintable(QStringLiteral("tick %1: %2 pixels").arg(tick).arg(inside)));
             QCOMPARE(Count(shown, shown.rect(), IsCursorColour), inside);
         }
     }
@@ -280,7 +281,8 @@ private slots:
         // stepping buttons are off.
         QTest::newRow("idle") << "idle" << QStringList{"B_Start", "B_Previous", "B_Next"};
         QTest::newRow("playing") << "playing" << QStringList{"B_Start", "Viewport3D1"};
-        QTest::newRow("solved") << "solved" << QStringList{"B_Start", "B_Previous", "B_Next", "Viewport3D1"};
+        QTest::newRow("solved") << "solved"
+                                << QStringList{"B_Start", "B_Previous", "B_Next", "Viewport3D1"};
         QTest::newRow("given up") << "given up" << QStringList{"B_Start", "B_Previous", "B_Next"};
     }
 
@@ -289,7 +291,8 @@ private slots:
         QFETCH(QStringList, order);
         if (state != u"idle") PressStart();
         if (state == u"solved") {
-            QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(game.Odd()));
+            QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {},
+                              game.ViewportPointOf(game.Odd()));
             QCOMPARE(form->L_Attention->text(), QStringLiteral("正解！"));
         }
         if (state == u"given up") PressStart();
@@ -329,7 +332,8 @@ private slots:
     void aHeldEnterPressesOnce() {
         form->B_Next->setFocus();
         for (int repeat = 0; repeat < 4; ++repeat) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat > 0);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                            repeat > 0);
             QApplication::sendEvent(form->B_Next, &press);
         }
         QCOMPARE(form->L_Stage->text(), QStringLiteral("Stage2"));
@@ -382,7 +386,7 @@ private slots:
         QWidget* from = form->B_Next;
         if (fromTheView) {
             PressStart();
-        QVERIFY(form->IsGameGoing());
+            QVERIFY(form->IsGameGoing());
             from = form->Viewport3D1;
         }
         from->setFocus();
@@ -440,7 +444,8 @@ private slots:
         const QImage shown = Shown();
         QCOMPARE(Count(shown, shown.rect(), IsCursorColour), 0L);
         // A click on a character leaves the focus and the cursor as they were.
-        QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(game.Common()));
+        QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {},
+                          game.ViewportPointOf(game.Common()));
         QCOMPARE(Focus(), form->B_Start);
         QVERIFY(!Cursor()->Shown());
         // The first arrow, from Start, shows the cursor where it is and moves nothing.
@@ -539,19 +544,26 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("described");
         QTest::newRow("Start") << "B_Start" << QStringLiteral("Ｓｔａｒｔ！") << true;
-        QTest::newRow("Previous") << "B_Previous" << "Previous stage" << false;
-        QTest::newRow("Next") << "B_Next" << "Next stage" << false;
-        QTest::newRow("stage") << "L_Stage" << "Stage1" << true;
-        QTest::newRow("seconds") << "L_Timer" << "" << true;
-        QTest::newRow("message") << "L_Attention" << "" << true;
-        QTest::newRow("view") << "Viewport3D1" << "Character grid" << true;
+        QTest::newRow("Previous") << "B_Previous"
+                                  << "Previous stage" << false;
+        QTest::newRow("Next") << "B_Next"
+                              << "Next stage" << false;
+        QTest::newRow("stage") << "L_Stage"
+                               << "Stage1" << true;
+        QTest::newRow("seconds") << "L_Timer"
+                                 << "" << true;
+        QTest::newRow("message") << "L_Attention"
+                                 << "" << true;
+        QTest::newRow("view") << "Viewport3D1"
+                              << "Character grid" << true;
     }
 
     void screenReadersHearWhatEachIs() {
         QFETCH(QString, control);
         QFETCH(QString, name);
         QFETCH(bool, described);
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control));
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control));
         QVERIFY(accessible != nullptr);
         QCOMPARE(accessible->text(QAccessible::Name), name);
         QCOMPARE(!accessible->text(QAccessible::Description).isEmpty(), described);

@@ -40,7 +40,8 @@ inline const QString GridDescription =
     QStringLiteral("Find the one character that differs: arrow keys move the cursor, Enter or Space picks");
 }  // namespace Spoken
 
-// All of the drawn texts above; the numbers in a stage's name and the counter are made of digits.
+// All of the drawn texts above; the numbers in a stage's name and the counter are made of
+// digits.
 inline QString All() {
     return QStringList{Start,      GiveUp,      Next,      Previous,         EscapeHint,
                        Instruction, Correct,   CloseMenu, CloseApplication, StageName(0),

@@ -13,9 +13,10 @@ namespace {
 void AddQuad(std::vector<TGlyphVertex>& vertices, const std::array<QVector3D, 4>& corner,
              const QVector3D& normal) {
     const bool turnsOut =
-        QVector3D::dotProduct(QVector3D::crossProduct(corner[1] - corner[0], corner[2] - corner[0]), normal) > 0;
-    const std::array<int, 6> order = turnsOut ? std::array<int, 6>{0, 1, 2, 0, 2, 3}
-                                              : std::array<int, 6>{0, 2, 1, 0, 3, 2};
+        QVector3D::dotProduct(QVector3D::crossProduct(corner[1] - corner[0], corner[2] - corner[0]),
+                              normal) > 0;
+    const std::array<int, 6> order =
+        turnsOut ? std::array<int, 6>{0, 1, 2, 0, 2, 3} : std::array<int, 6>{0, 2, 1, 0, 3, 2};
     for (const int k : order) {
         const QVector3D& p = corner[size_t(k)];
         vertices.push_back(TGlyphVertex{p.x(), p.y(), p.z(), normal.x(), normal.y(), normal.z()});
@@ -28,9 +29,12 @@ TGlyphMesh BuildFrameMesh(float holeWidth, float holeHeight) {
     const float hy = std::clamp(holeHeight, 0.0f, 1.0f) / 2;
     // The outer and the inner corners, round in the same order; side k runs from corner
     // k to corner k + 1 and faces `out[k]` on the outside.
-    const std::array<QPointF, 4> outer{QPointF(-0.5, -0.5), QPointF(0.5, -0.5), QPointF(0.5, 0.5), QPointF(-0.5, 0.5)};
-    const std::array<QPointF, 4> inner{QPointF(-hx, -hy), QPointF(hx, -hy), QPointF(hx, hy), QPointF(-hx, hy)};
-    const std::array<QVector3D, 4> out{QVector3D(0, -1, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0), QVector3D(-1, 0, 0)};
+    const std::array<QPointF, 4> outer{QPointF(-0.5, -0.5), QPointF(0.5, -0.5), QPointF(0.5, 0.5),
+                                       QPointF(-0.5, 0.5)};
+    const std::array<QPointF, 4> inner{QPointF(-hx, -hy), QPointF(hx, -hy), QPointF(hx, hy),
+                                       QPointF(-hx, hy)};
+    const std::array<QVector3D, 4> out{QVector3D(0, -1, 0), QVector3D(1, 0, 0), QVector3D(0, 1, 0),
+                                       QVector3D(-1, 0, 0)};
     auto at = [](QPointF p, float z) { return QVector3D(float(p.x()), float(p.y()), z); };
 
     TGlyphMesh mesh;
@@ -38,7 +42,8 @@ TGlyphMesh BuildFrameMesh(float holeWidth, float holeHeight) {
     auto face = [&](float z) {
         for (size_t k = 0; k < 4; ++k) {
             const size_t next = (k + 1) % 4;
-            AddQuad(mesh.vertices, {at(outer[k], z), at(outer[next], z), at(inner[next], z), at(inner[k], z)},
+            AddQuad(mesh.vertices,
+                    {at(outer[k], z), at(outer[next], z), at(inner[next], z), at(inner[k], z)},
                     QVector3D(0, 0, z < 0 ? -1 : 1));
         }
     };
@@ -49,11 +54,15 @@ TGlyphMesh BuildFrameMesh(float holeWidth, float holeHeight) {
     // The walls: outside facing away from the middle, inside facing into the hole.
     for (size_t k = 0; k < 4; ++k) {
         const size_t next = (k + 1) % 4;
-        AddQuad(mesh.vertices, {at(outer[k], -0.5f), at(outer[next], -0.5f), at(outer[next], 0.5f), at(outer[k], 0.5f)},
+        AddQuad(mesh.vertices,
+                {at(outer[k], -0.5f), at(outer[next], -0.5f), at(outer[next], 0.5f),
+                 at(outer[k], 0.5f)},
                 out[k]);
         if (hx > 0 && hy > 0) {
             AddQuad(mesh.vertices,
-                    {at(inner[k], -0.5f), at(inner[next], -0.5f), at(inner[next], 0.5f), at(inner[k], 0.5f)}, -out[k]);
+                    {at(inner[k], -0.5f), at(inner[next], -0.5f), at(inner[next], 0.5f),
+                     at(inner[k], 0.5f)},
+                    -out[k]);
         }
     }
     mesh.sideVertexCount = int(mesh.vertices.size()) - mesh.frontVertexCount - mesh.backVertexCount;

@@ -35,7 +35,7 @@ void AddCorners(const QMatrix4x4& toClip, const QVector3D& half, QSize pixelSize
 enum class Turning { AsItStands, AnyWay };
 
 void AddShape(const TControl3D& control, const QMatrix4x4& toClip, Turning turning, QSize pixelSize,
-             Extent& extent) {
+              Extent& extent) {
     const QMatrix4x4 matrix = control.AbsoluteMatrix();
     const QVector3D half(control.Width() / 2, control.Height() / 2, control.Depth() / 2);
     if (turning == Turning::AsItStands) {

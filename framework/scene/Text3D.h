@@ -27,7 +27,8 @@ public:
 
     // The shared mesh of the text, built on first use.
     std::shared_ptr<const TGlyphMesh> Mesh() const override;
-    // With Stretch off, the ink's proportions kept within Width x Height.
+    // Maps the mesh's unit box into Width x Height x Depth, or within it keeping the
+    // ink's proportions while Stretch is off.
     QMatrix4x4 MeshMatrix() const override;
 
 private:

@@ -21,7 +21,10 @@ bool MovedByPlayer(Qt::FocusReason reason) {
 }  // namespace
 
 TGridCursor::TGridCursor(TFmxObject* owner, TViewport3D* view)
-    : TFmxObject(owner), view_(view), material_(new TLightMaterialSource(this)), frame_(new TFrame3D(this)) {
+    : TFmxObject(owner),
+      view_(view),
+      material_(new TLightMaterialSource(this)),
+      frame_(new TFrame3D(this)) {
     // Only what it gives off shows: no light makes any side of the frame darker.
     material_->SetAmbient(Qt::black);
     material_->SetDiffuse(Qt::black);
@@ -92,7 +95,7 @@ void TGridCursor::PlaceFrame() {
     frame_->SetParent(target);
 }
 
-bool TGridCursor::KeyPress(int key, bool autoRepeat) {
+bool TGridCursor::TakeKey(int key, bool autoRepeat) {
     if (Current() == nullptr) return false;
     const bool pick = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
     if (!pick && !IsArrow(key)) return false;
@@ -102,10 +105,18 @@ bool TGridCursor::KeyPress(int key, bool autoRepeat) {
     }
     if (view_ && !view_->hasFocus()) view_->setFocus(Qt::OtherFocusReason);
     switch (key) {
-        case Qt::Key_Left: Move(0, -1); break;
-        case Qt::Key_Right: Move(0, 1); break;
-        case Qt::Key_Up: Move(-1, 0); break;
-        case Qt::Key_Down: Move(1, 0); break;
+        case Qt::Key_Left:
+            Move(0, -1);
+            break;
+        case Qt::Key_Right:
+            Move(0, 1);
+            break;
+        case Qt::Key_Up:
+            Move(-1, 0);
+            break;
+        case Qt::Key_Down:
+            Move(1, 0);
+            break;
         default:
             // One press, one click: a held key does not pick again and again.
             // The handler may rebuild the grid: nothing of it is touched after this.
@@ -124,17 +135,20 @@ bool TGridCursor::eventFilter(QObject* watched, QEvent* event) {
             // The window sees what its controls left: arrows only, as Enter and Space
             // belong to the focused control.
             if (!onView && (watched != view_->window() || !IsArrow(key->key()))) return false;
-            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-            if (!KeyPress(key->key(), key->isAutoRepeat())) return false;
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                return false;
+            if (!TakeKey(key->key(), key->isAutoRepeat())) return false;
             key->accept();
             return true;
         }
         case QEvent::FocusIn:
-            if (onView && MovedByPlayer(static_cast<QFocusEvent*>(event)->reason()) && Current() != nullptr)
+            if (onView && MovedByPlayer(static_cast<QFocusEvent*>(event)->reason()) &&
+                Current() != nullptr)
                 SetShown(true);
             return false;
         case QEvent::FocusOut:
-            if (onView && MovedByPlayer(static_cast<QFocusEvent*>(event)->reason())) SetShown(false);
+            if (onView && MovedByPlayer(static_cast<QFocusEvent*>(event)->reason()))
+                SetShown(false);
             return false;
         default:
             return false;

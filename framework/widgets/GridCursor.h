@@ -64,7 +64,7 @@ protected:
 
 private:
     // Whether the cursor took the key.
-    bool KeyPress(int key, bool autoRepeat);
+    bool TakeKey(int key, bool autoRepeat);
     void Move(int rows, int columns);
     void SetShown(bool shown);
     // Hangs the frame round the current object while shown, and nowhere otherwise.
