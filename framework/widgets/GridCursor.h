@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QWidget;
 class TControl3D;
 class TFrame3D;
 class TLightMaterialSource;
@@ -70,7 +71,9 @@ private:
     // Hangs the frame round the current object while shown, and nowhere otherwise.
     void PlaceFrame();
 
-    QPointer<TViewport3D> view_;
+    // Held as the widget it is: its events still come while it is destroyed, when it is
+    // a TViewport3D no longer.
+    QPointer<QWidget> view_;
     std::vector<TWeak<TControl3D>> cells_;
     int columns_ = 0;
     int row_ = 0;
