@@ -1,5 +1,5 @@
 // The extruded glyph meshes: whole, closed, facing outward, normalized to the ink box, in
-// Japanese forms, and shared per (font, text).
+// Japanese forms, and shared per (font, text); and the frame's mesh beside them.
 
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -13,7 +13,11 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 
+#include "MeshChecks.h"
+
+#include "framework/scene/Frame3D.h"
 #include "framework/scene/GlyphMesh.h"
 #include "framework/scene/JapaneseFont.h"
 
@@ -178,13 +182,8 @@ double Dissimilarity(const TSilhouette& a, const TSilhouette& b) {
     return either == 0 ? 0 : double(one) / either;
 }
 
-std::array<double, 3> Sub(const TGlyphVertex& a, const TGlyphVertex& b) {
-    return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
-}
-
-std::array<double, 3> Cross(const std::array<double, 3>& u, const std::array<double, 3>& v) {
-    return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-}
+using MeshChecks::Cross;
+using MeshChecks::Sub;
 
 // The front's area in the outline's square pixels.
 double FrontArea(const TGlyphMesh& mesh) {
@@ -242,6 +241,9 @@ private slots:
     void textWithoutInkGivesEmptyMesh_data();
     void textWithoutInkGivesEmptyMesh();
     void meshesAreShared();
+    void frameMeshIsWellFormed_data();
+    void frameMeshIsWellFormed();
+    void framesShareTheirMesh();
 
 private:
     QString japaneseFamily_;
@@ -296,30 +298,7 @@ void TestGlyphMesh::meshIsWellFormed() {
         QCOMPARE(high[k], 0.5f);
     }
 
-    for (size_t i = 0; i < mesh.vertices.size(); i += 3) {
-        const TGlyphVertex* t = &mesh.vertices[i];
-        const std::array<double, 3> normal{t[0].nx, t[0].ny, t[0].nz};
-        QVERIFY2(std::abs(std::hypot(normal[0], normal[1], normal[2]) - 1) < 1e-6,
-                 qPrintable(QStringLiteral("triangle %1").arg(i / 3)));
-        for (int k = 1; k < 3; ++k) {
-            QVERIFY(t[k].nx == t[0].nx && t[k].ny == t[0].ny && t[k].nz == t[0].nz);
-        }
-        const std::array<double, 3> turn = Cross(Sub(t[1], t[0]), Sub(t[2], t[0]));
-        const double along = turn[0] * normal[0] + turn[1] * normal[1] + turn[2] * normal[2];
-        QVERIFY2(along > 0,
-                 qPrintable(QStringLiteral("triangle %1 turns against its normal").arg(i / 3)));
-
-        const int first = int(i);
-        if (first < mesh.frontVertexCount) {
-            QVERIFY(t[0].z == -0.5f && t[1].z == -0.5f && t[2].z == -0.5f);
-            QCOMPARE(t[0].nz, -1.0f);
-        } else if (first < mesh.frontVertexCount + mesh.backVertexCount) {
-            QVERIFY(t[0].z == 0.5f && t[1].z == 0.5f && t[2].z == 0.5f);
-            QCOMPARE(t[0].nz, 1.0f);
-        } else {
-            QCOMPARE(t[0].nz, 0.0f);
-        }
-    }
+    MeshChecks::VerifyTrianglesFaceTheirNormals(mesh);
 }
 
 // Every edge of every triangle is met, the other way round, by exactly one other triangle:
@@ -329,30 +308,7 @@ void TestGlyphMesh::solidIsClosed() {
     const TGlyphMesh mesh = BuildGlyphMesh(AppFont(), text);
     QVERIFY(!mesh.vertices.empty());
 
-    using TPoint = std::array<float, 3>;
-    std::map<std::pair<TPoint, TPoint>, int> edges;
-    for (size_t i = 0; i < mesh.vertices.size(); i += 3) {
-        for (size_t k = 0; k < 3; ++k) {
-            const TGlyphVertex& from = mesh.vertices[i + k];
-            const TGlyphVertex& to = mesh.vertices[i + (k + 1) % 3];
-            ++edges[{TPoint{from.x, from.y, from.z}, TPoint{to.x, to.y, to.z}}];
-        }
-    }
-    for (const auto& [edge, count] : edges) {
-        const auto twin = edges.find({edge.second, edge.first});
-        const int twins = twin == edges.end() ? 0 : twin->second;
-        QVERIFY2(count == 1 && twins == 1,
-                 qPrintable(QStringLiteral("edge (%1, %2, %3) -> (%4, %5, %6): %7 times, "
-                                           "reversed %8 times")
-                                .arg(edge.first[0])
-                                .arg(edge.first[1])
-                                .arg(edge.first[2])
-                                .arg(edge.second[0])
-                                .arg(edge.second[1])
-                                .arg(edge.second[2])
-                                .arg(count)
-                                .arg(twins)));
-    }
+    MeshChecks::VerifyClosed(mesh);
 }
 
 void TestGlyphMesh::frontMatchesGlyph_data() {
@@ -559,6 +515,63 @@ void TestGlyphMesh::meshesAreShared() {
     const std::shared_ptr<const TGlyphMesh> blank = SharedGlyphMesh(font, Text(" "));
     QVERIFY(blank && blank->vertices.empty());
     QCOMPARE(SharedGlyphMesh(font, Text(" ")).get(), blank.get());
+}
+
+void TestGlyphMesh::frameMeshIsWellFormed_data() {
+    QTest::addColumn<float>("holeWidth");
+    QTest::addColumn<float>("holeHeight");
+    QTest::newRow("square, thin band") << 0.9f << 0.9f;
+    QTest::newRow("wide") << 0.92f << 0.6f;
+    QTest::newRow("tall") << 0.5f << 0.8f;
+}
+
+void TestGlyphMesh::frameMeshIsWellFormed() {
+    QFETCH(float, holeWidth);
+    QFETCH(float, holeHeight);
+    const TGlyphMesh mesh = BuildFrameMesh(holeWidth, holeHeight);
+    // Four quads a face, four walls outside and four round the hole.
+    QCOMPARE(mesh.frontVertexCount, 24);
+    QCOMPARE(mesh.backVertexCount, 24);
+    QCOMPARE(mesh.sideVertexCount, 48);
+    QCOMPARE(size_t(mesh.frontVertexCount + mesh.backVertexCount + mesh.sideVertexCount), mesh.vertices.size());
+    for (const TGlyphVertex& v : mesh.vertices) {
+        QVERIFY(std::abs(v.x) <= 0.5f && std::abs(v.y) <= 0.5f && std::abs(v.z) == 0.5f);
+    }
+    MeshChecks::VerifyTrianglesFaceTheirNormals(mesh);
+    MeshChecks::VerifyClosed(mesh);
+    // The band covers the box less the hole, and nothing of the hole: what it frames
+    // shows through.
+    double area = 0;
+    for (int i = 0; i < mesh.frontVertexCount; i += 3) {
+        const TGlyphVertex* t = &mesh.vertices[size_t(i)];
+        area += std::abs(Cross(Sub(t[1], t[0]), Sub(t[2], t[0]))[2]) / 2;
+        const float cx = (t[0].x + t[1].x + t[2].x) / 3, cy = (t[0].y + t[1].y + t[2].y) / 3;
+        QVERIFY(std::abs(cx) >= holeWidth / 2 || std::abs(cy) >= holeHeight / 2);
+    }
+    QVERIFY(std::abs(area - (1 - double(holeWidth) * holeHeight)) < 1e-6);
+}
+
+void TestGlyphMesh::framesShareTheirMesh() {
+    auto frame = [](float width, float height, float lineWidth) {
+        auto made = std::make_unique<TFrame3D>(nullptr);
+        made->SetWidth(width);
+        made->SetHeight(height);
+        made->SetLineWidth(lineWidth);
+        return made;
+    };
+    const auto a = frame(2.5f, 2.5f, 0.1f);
+    const auto b = frame(2.5f, 2.5f, 0.1f);
+    const auto thicker = frame(2.5f, 2.5f, 0.2f);
+    QCOMPARE(a->Mesh().get(), b->Mesh().get());
+    QVERIFY(thicker->Mesh().get() != a->Mesh().get());
+    // The band keeps its width in the frame's own units: the mesh's hole is the rest.
+    QCOMPARE(a->Mesh()->vertices.size(), size_t(96));
+    const QVector3D innerCorner = a->MeshMatrix().map(QVector3D(0.5f - 0.1f / 2.5f, 0, 0));
+    QVERIFY(std::abs(innerCorner.x() - (1.25f - 0.1f)) < 1e-5f);
+    // Resized, it takes the mesh of its new proportions.
+    const TGlyphMesh* before = a->Mesh().get();
+    a->SetWidth(5);
+    QVERIFY(a->Mesh().get() != before);
 }
 
 QTEST_MAIN(TestGlyphMesh)

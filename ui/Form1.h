@@ -11,6 +11,7 @@
 class TButton;
 class TCamera;
 class TFloatAnimation;
+class TGridCursor;
 class TPopup;
 class TToolBar;
 struct TGestureEventInfo;
@@ -67,6 +68,8 @@ public:
     TButton* B_Previous = nullptr;
     TTimer* Timer1 = nullptr;
     TLabel* L_Timer = nullptr;
+    // Beyond the first design: the cursor that plays the grid from the keyboard.
+    TGridCursor* KeyboardCursor = nullptr;
 
     // Clicks on the 3D characters: only the odd one counts.
     void Click3D(TFmxObject* Sender);
@@ -88,6 +91,9 @@ private:
     void B_PreviousClick(QObject* Sender);
     void B_StartClick(QObject* Sender);
     void Timer1Timer(QObject* Sender);
+    // The keyboard cursor on the grid now shown, or on none; after a Start from the
+    // keyboard it shows, and the 3D view has the focus.
+    void PlaceKeyboardCursor();
 
     // The slide-up menu bar.
     void SetToolbarOpen(bool ShouldOpen);

@@ -6,6 +6,7 @@
 #include "framework/widgets/Controls.h"
 #include "framework/core/FloatAnimation.h"
 #include "framework/widgets/Gesture.h"
+#include "framework/widgets/GridCursor.h"
 #include "framework/scene/Light.h"
 #include "framework/scene/LightMaterialSource.h"
 #include "framework/widgets/Popup.h"
@@ -159,6 +160,32 @@ void TForm1::BuildLayout() {
     L_Timer = Place(new TLabel(Panel1), "L_Timer", 9, 160, 120, 25);
 
     StyleBook1->ApplyTo(this);
+
+    // The keyboard. Tab walks the panel in reading order, then the view, then the bar's
+    // buttons while it is open. Qt links only controls that take the focus: the view
+    // does from Tab, and its cursor takes it out of the walk while it shows no grid.
+    Viewport3D1->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(B_Start, B_Previous);
+    setTabOrder(B_Previous, B_Next);
+    setTabOrder(B_Next, Viewport3D1);
+    setTabOrder(Viewport3D1, ToolbarApplyButton);
+    setTabOrder(ToolbarApplyButton, ToolbarCloseButton);
+    // A cursor over the grid in the buttons' focus colour, its frame within half the 0.3
+    // gap between cells, so that it never reaches a neighbour.
+    KeyboardCursor = new TGridCursor(this, Viewport3D1);
+    KeyboardCursor->SetColor(TStyleBook::FocusColor());
+    KeyboardCursor->SetMargin(0.03f);
+    KeyboardCursor->SetLineWidth(0.09f);
+
+    // What a screen reader says of each.
+    B_Start->setAccessibleDescription(Form1Texts::Spoken::StartDescription);
+    B_Previous->setAccessibleName(Form1Texts::Spoken::Previous);
+    B_Next->setAccessibleName(Form1Texts::Spoken::Next);
+    L_Stage->setAccessibleDescription(Form1Texts::Spoken::Stage);
+    L_Timer->setAccessibleDescription(Form1Texts::Spoken::Seconds);
+    L_Attention->setAccessibleDescription(Form1Texts::Spoken::Message);
+    Viewport3D1->setAccessibleName(Form1Texts::Spoken::Grid);
+    Viewport3D1->setAccessibleDescription(Form1Texts::Spoken::GridDescription);
 
     // Events.
     connect(B_Start, &QPushButton::clicked, this, [this] { B_StartClick(B_Start); });

@@ -25,7 +25,23 @@ inline QString StageName(int index) { return QStringLiteral("Stage") + QString::
 // The seconds counter: "0秒", "1秒", ...
 inline QString Seconds(std::int32_t count) { return QString::number(count) + QStringLiteral("秒"); }
 
-// All of the above; the numbers in a stage's name and the counter are made of digits.
+// What a screen reader says of a control beyond its caption: read out, never drawn. A
+// name holds its control's caption, so that a player who hears it can say what they
+// see; labels keep their text as their name and are described.
+namespace Spoken {
+inline const QString StartDescription = QStringLiteral("Starts the selected stage, or gives up the running one");
+inline const QString Previous = QStringLiteral("Previous stage");
+inline const QString Next = QStringLiteral("Next stage");
+inline const QString Stage = QStringLiteral("Selected stage");
+inline const QString Seconds = QStringLiteral("Seconds taken");
+inline const QString Message = QStringLiteral("Message");
+inline const QString Grid = QStringLiteral("Character grid");
+inline const QString GridDescription =
+    QStringLiteral("Find the one character that differs: arrow keys move the cursor, Enter or Space picks");
+}  // namespace Spoken
+
+// All of the drawn texts above; the numbers in a stage's name and the counter are made of
+// digits.
 inline QString All() {
     return QStringList{Start,      GiveUp,      Next,      Previous,         EscapeHint,
                        Instruction, Correct,   CloseMenu, CloseApplication, StageName(0),

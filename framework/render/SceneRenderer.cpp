@@ -3,7 +3,7 @@
 #include "framework/scene/Camera.h"
 #include "framework/scene/Light.h"
 #include "framework/scene/LightMaterialSource.h"
-#include "framework/scene/Text3D.h"
+#include "framework/scene/ExtrudedShape3D.h"
 
 #include <QOpenGLContext>
 
@@ -226,16 +226,16 @@ void TSceneRenderer::DrawTree(TFmxObject* object, const QMatrix4x4& parentMatrix
     if (auto* control = dynamic_cast<TControl3D*>(object)) {
         if (!control->Visible()) return;
         matrix = parentMatrix * control->LocalMatrix();
-        if (auto* text = dynamic_cast<TText3D*>(control)) {
-            const std::shared_ptr<const TGlyphMesh> mesh = text->Mesh();
+        if (auto* shape = dynamic_cast<TExtrudedShape3D*>(control)) {
+            const std::shared_ptr<const TGlyphMesh> mesh = shape->Mesh();
             if (!mesh->vertices.empty()) {
-                const QMatrix4x4 model = matrix * text->MeshMatrix();
+                const QMatrix4x4 model = matrix * shape->MeshMatrix();
                 program_->setUniformValue(uniforms_.model, model);
                 program_->setUniformValue(uniforms_.normalMatrix, model.normalMatrix());
                 GpuMesh& gpu = Upload(mesh);
                 QOpenGLVertexArrayObject::Binder binder(gpu.vao.get());
                 DrawFaces(*mesh, model,
-                          {text->MaterialSource(), text->MaterialShaftSource(), text->MaterialBackSource()});
+                          {shape->MaterialSource(), shape->MaterialShaftSource(), shape->MaterialBackSource()});
             }
         }
     }

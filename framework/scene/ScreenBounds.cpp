@@ -1,7 +1,7 @@
 #include "framework/scene/ScreenBounds.h"
 
 #include "framework/scene/Control3D.h"
-#include "framework/scene/Text3D.h"
+#include "framework/scene/ExtrudedShape3D.h"
 
 #include <QVector4D>
 
@@ -34,8 +34,8 @@ void AddCorners(const QMatrix4x4& toClip, const QVector3D& half, QSize pixelSize
 
 enum class Turning { AsItStands, AnyWay };
 
-void AddText(const TControl3D& control, const QMatrix4x4& toClip, Turning turning, QSize pixelSize,
-             Extent& extent) {
+void AddShape(const TControl3D& control, const QMatrix4x4& toClip, Turning turning, QSize pixelSize,
+              Extent& extent) {
     const QMatrix4x4 matrix = control.AbsoluteMatrix();
     const QVector3D half(control.Width() / 2, control.Height() / 2, control.Depth() / 2);
     if (turning == Turning::AsItStands) {
@@ -61,8 +61,8 @@ void Walk(TFmxObject* object, const QMatrix4x4& toClip, Turning turning, QSize p
     if (extent.everywhere) return;
     if (auto* control = dynamic_cast<TControl3D*>(object)) {
         if (!control->Visible()) return;
-        if (dynamic_cast<TText3D*>(control) != nullptr)
-            AddText(*control, toClip, turning, pixelSize, extent);
+        if (dynamic_cast<TExtrudedShape3D*>(control) != nullptr)
+            AddShape(*control, toClip, turning, pixelSize, extent);
     }
     for (int i = 0; i < object->ChildrenCount(); ++i)
         Walk(object->Children(i), toClip, turning, pixelSize, extent);

@@ -15,21 +15,6 @@ void TText3D::SetStretch(bool stretch) {
     Changed();
 }
 
-void TText3D::SetMaterialSource(TLightMaterialSource* material) {
-    front_ = material;
-    Changed();
-}
-
-void TText3D::SetMaterialBackSource(TLightMaterialSource* material) {
-    back_ = material;
-    Changed();
-}
-
-void TText3D::SetMaterialShaftSource(TLightMaterialSource* material) {
-    shaft_ = material;
-    Changed();
-}
-
 std::shared_ptr<const TGlyphMesh> TText3D::Mesh() const {
     if (!mesh_) mesh_ = SharedGlyphMesh(QGuiApplication::font(), text_);
     return mesh_;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "framework/scene/Control3D.h"
-#include "framework/scene/GlyphMesh.h"
-#include "framework/scene/LightMaterialSource.h"
+#include "framework/scene/ExtrudedShape3D.h"
 
 #include <QString>
 
@@ -10,9 +8,9 @@
 
 // Extruded text in the application's default font. Its box is Width x Height x Depth
 // about its position; the front, back and side faces each take their own material.
-class TText3D : public TControl3D {
+class TText3D : public TExtrudedShape3D {
 public:
-    using TControl3D::TControl3D;
+    using TExtrudedShape3D::TExtrudedShape3D;
 
     QString Text() const { return text_; }
     void SetText(const QString& text);
@@ -22,26 +20,19 @@ public:
     bool Stretch() const { return stretch_; }
     void SetStretch(bool stretch);
 
-    TLightMaterialSource* MaterialSource() const { return front_.get(); }
-    TLightMaterialSource* MaterialBackSource() const { return back_.get(); }
-    TLightMaterialSource* MaterialShaftSource() const { return shaft_.get(); }
-    void SetMaterialSource(TLightMaterialSource* material);
-    void SetMaterialBackSource(TLightMaterialSource* material);
-    void SetMaterialShaftSource(TLightMaterialSource* material);
-
     // Asks for a redraw, for example after a material's colours changed.
     void Repaint() { Changed(); }
 
     bool HitTest() const override { return true; }
 
     // The shared mesh of the text, built on first use.
-    std::shared_ptr<const TGlyphMesh> Mesh() const;
-    // Maps the mesh's unit box into this object's local frame.
-    QMatrix4x4 MeshMatrix() const;
+    std::shared_ptr<const TGlyphMesh> Mesh() const override;
+    // Maps the mesh's unit box into Width x Height x Depth, or within it keeping the
+    // ink's proportions while Stretch is off.
+    QMatrix4x4 MeshMatrix() const override;
 
 private:
     QString text_;
     bool stretch_ = false;
-    TWeak<TLightMaterialSource> front_, back_, shaft_;
     mutable std::shared_ptr<const TGlyphMesh> mesh_;
 };

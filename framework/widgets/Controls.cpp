@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -61,13 +62,37 @@ void TButton::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
-    // Qt's button takes Escape to cancel a held press, which would keep it from the
-    // window, where it opens and closes the menu bar.
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            // Qt's button takes Escape to cancel a held press, which would keep it from
+            // the window, where it opens and closes the menu bar.
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // Qt's button moves the focus to a neighbour with the arrows; here they move
+            // the cursor over the grid, from whichever control has the focus.
+            event->ignore();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Outside a dialog Qt's button leaves Enter alone; here it presses, as Space
+            // does. A held key clicks once.
+            if (!event->isAutoRepeat()) {
+                const QScopedValueRollback<bool> byKey(keyClick_, true);
+                click();
+            }
+            event->accept();
+            return;
+        default:
+            QPushButton::keyPressEvent(event);
     }
-    QPushButton::keyPressEvent(event);
+}
+
+void TButton::keyReleaseEvent(QKeyEvent* event) {
+    // Space clicks on its release.
+    const QScopedValueRollback<bool> byKey(keyClick_, true);
+    QPushButton::keyReleaseEvent(event);
 }
 
 void TButton::paintEvent(QPaintEvent* event) {

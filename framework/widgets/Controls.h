@@ -38,26 +38,31 @@ public:
 };
 
 // A push button. Only the left button presses it; other buttons are taken and
-// dropped, so that they do not fall through to the panel beneath. Escape is the
-// window's key: it passes on to the window even while the button is held down, and
-// leaves the press as it was. It can show an icon centred above its caption, as toolbar
-// buttons do.
+// dropped, so that they do not fall through to the panel beneath. Focused, Space and
+// Enter press it. Escape and the arrow keys are the window's: they pass on to the
+// window even while the button is held down, and leave the press as it was. It can show
+// an icon centred above its caption, as toolbar buttons do.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TButton(QWidget* parent = nullptr);
     void SetIconAbove(const QIcon& icon, int iconSize);
+    // Whether the click being handled came from a key rather than a pointer: true only
+    // while the clicked handlers run for Space or Enter.
+    bool IsKeyClick() const { return keyClick_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QIcon iconAbove_;
     int iconSize_ = 0;
+    bool keyClick_ = false;
 };
 
 // A bar that holds buttons along its edges. Its outline is drawn over its edge and

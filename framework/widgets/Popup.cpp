@@ -18,6 +18,9 @@ TPopup::TPopup(TFmxObject* owner, QWidget* mainWindow)
     bar_->setObjectName(QStringLiteral("PopupBar"));
     bar_->hide();
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (open_ && now != nullptr && now->window() == mainWindow_ && !Contains(now)) returnFocus_ = now;
+    });
 }
 
 TPopup::~TPopup() {
@@ -62,13 +65,20 @@ void TPopup::SetIsOpen(bool open) {
         const QPoint topLeft = mainWindow_->mapFromGlobal(
             QPoint(int(std::lround(placement_.left())), int(std::lround(placement_.top()))));
         bar_->setGeometry(QRect(topLeft, QSize(int(std::lround(width_)), int(std::lround(height_)))));
-        // Keys stay where they were: nothing on the bar takes the focus, by click or Tab.
-        for (QWidget* widget : bar_->findChildren<QWidget*>()) widget->setFocusPolicy(Qt::NoFocus);
+        // Keys stay where they were: a click on the bar takes no focus, only Tab does.
+        for (QWidget* widget : bar_->findChildren<QWidget*>()) {
+            if (widget->focusPolicy() != Qt::NoFocus) widget->setFocusPolicy(Qt::TabFocus);
+        }
+        if (!Contains(mainWindow_->focusWidget())) returnFocus_ = mainWindow_->focusWidget();
         LayOutContent();
         bar_->raise();
         bar_->show();
     } else {
+        // Hidden with the focus on it, Qt would pass the focus on to whatever follows the
+        // bar in the Tab order.
+        const bool hadFocus = Contains(mainWindow_->focusWidget());
         bar_->hide();
+        if (hadFocus && returnFocus_) returnFocus_->setFocus(Qt::OtherFocusReason);
     }
 }
 

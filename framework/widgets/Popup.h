@@ -12,8 +12,10 @@ class QWidget;
 // above its other children, so it never takes activation from it and behaves the same
 // under every window system and compositor. Only its contents are shown and take
 // input; around them the window beneath stays visible and clickable. Its contents
-// move inside it by "Position.Y", which is what a slide animates. It never takes
-// keyboard focus, so keys keep going where they went.
+// move inside it by "Position.Y", which is what a slide animates. A click never gives it
+// the keyboard focus, so keys keep going where they went; Tab reaches its buttons while
+// it is open, and when it closes with the focus on it, the focus goes back to the control
+// outside it that had it last.
 //
 // Placement is absolute: the placement rectangle's left and top, rounded, are the
 // screen position of the bar's top-left corner. With StaysOpen off the bar closes by
@@ -65,6 +67,7 @@ private:
     float width_ = 640;
     float height_ = 75;
     float positionY_ = 0;
+    QPointer<QWidget> returnFocus_;  // the last control outside the bar with the focus
     QRectF placement_;
     bool staysOpen_ = false;
     bool open_ = false;

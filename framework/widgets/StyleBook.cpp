@@ -28,7 +28,7 @@ TButton:hover {
     border-color: #8A8A8A;
 }
 TButton:focus {
-    border: 2px solid #1BA1E2;
+    border: 2px solid %1;
 }
 TButton:pressed {
     color: #000000;
@@ -53,7 +53,7 @@ TToolBar TButton:hover {
     border-color: #5C5C5C;
 }
 TToolBar TButton:focus {
-    border: 2px solid #1BA1E2;
+    border: 2px solid %1;
 }
 TToolBar TButton:pressed {
     color: #000000;
@@ -64,7 +64,8 @@ TButton:disabled {
     background-color: #1E1E1E;
     border-color: #3A3A3A;
 }
-)");
+)")
+        .arg(FocusColor().name());
 }
 
 QPixmap TStyleBook::BackgroundTile() {

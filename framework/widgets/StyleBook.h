@@ -2,6 +2,7 @@
 
 #include "framework/core/FmxObject.h"
 
+#include <QColor>
 #include <QPixmap>
 #include <QString>
 
@@ -14,6 +15,8 @@ class TStyleBook : public TFmxObject {
 public:
     using TFmxObject::TFmxObject;
     static QString StyleSheet();
+    // What marks the keyboard focus, on a button's edge and wherever else it shows.
+    static QColor FocusColor() { return {0x1B, 0xA1, 0xE2}; }
     static QPixmap BackgroundTile();
     // Gives `window` and everything in it the theme.
     void ApplyTo(QWidget* window) const;
