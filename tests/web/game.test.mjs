@@ -313,6 +313,41 @@ describe("the game", () => {
     });
   });
 
+  it("plays with the keyboard alone: Enter on Start, arrows to the odd character, Enter", async () => {
+    await withGame({}, async (game) => {
+      const { page } = game;
+      const view = viewArea(game);
+      const message = panelRegion(game, panel.message);
+      // The cursor's frame, in the focus colour of the buttons.
+      const isCursor = (r, g, b) => b > 150 && b > r + 80 && g > 80;
+      // Start has the focus when the game opens.
+      await page.keyboard.press("Enter");
+      const shown = await waitFor(game, (p) => p.bounds(view, isCharacter) && p.count(view, isCursor) > 50);
+      const box = shown.bounds(view, isCharacter);
+      const cell = { width: box.width / 4, height: box.height / 4 };
+      const topLeft = { x: box.x - 10, y: box.y - 10, width: cell.width + 10, height: cell.height + 10 };
+      assert.equal(shown.count(topLeft, isCursor), shown.count(view, isCursor), "the cursor marks the top-left cell");
+      // The odd character is found from a picture without the cursor, which would make
+      // its own cell the one that differs: Tab takes the focus to Give Up and hides it.
+      await page.keyboard.press("Tab");
+      const plain = await waitFor(game, (p) => p.count(view, isCursor) === 0);
+      const odd = oddCell(plain, view, 4);
+      await page.keyboard.down("Shift");
+      await page.keyboard.press("Tab");
+      await page.keyboard.up("Shift");
+      await waitFor(game, (p) => p.count(topLeft, isCursor) > 50);
+      const column = Math.floor((odd.x - box.x) / cell.width);
+      const row = Math.floor((odd.y - box.y) / cell.height);
+      for (let i = 0; i < column; ++i) await page.keyboard.press("ArrowRight");
+      for (let i = 0; i < row; ++i) await page.keyboard.press("ArrowDown");
+      await waitFor(game, (p) => p.count(odd.rect, isCursor) > 50);
+      await page.keyboard.press("Enter");
+      const found = await waitFor(game, (p) => p.count(odd.rect, isRed) > 100);
+      assert.equal(found.count({ ...view, height: odd.rect.y }, isRed), 0, "only the odd character is red");
+      assert.notEqual(found.region(message), plain.region(message), "the panel says it was found");
+    });
+  });
+
   it("clears the grid on Give Up, and allows two quick Starts", async () => {
     await withGame({}, async (game) => {
       const view = viewArea(game);
