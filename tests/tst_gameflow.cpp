@@ -153,14 +153,22 @@ private slots:
                  qPrintable(QStringLiteral("first tick after %1 ms").arg(double(firstTick) / 1e6)));
     }
 
+    // A view taller than wide shows the whole grid across its width: beside the side
+    // panel of a landscape window at three quarters of it, and above the band of a
+    // portrait window nearly all of it, so that a finger can pick a cell.
     void portraitViewShowsTheWholeGrid_data() {
         QTest::addColumn<QSize>("window");
-        QTest::newRow("600 x 800 view") << QSize(600 + 169, 800);
-        QTest::newRow("portrait full HD screen") << QSize(1080, 1920);
+        QTest::addColumn<double>("leastShare");
+        QTest::addColumn<double>("mostShare");
+        QTest::newRow("beside the side panel") << QSize(700, 690) << 0.70 << 0.80;
+        QTest::newRow("phone held upright") << QSize(390, 844) << 0.90 << 0.97;
+        QTest::newRow("portrait full HD screen") << QSize(1080, 1920) << 0.90 << 0.97;
     }
 
     void portraitViewShowsTheWholeGrid() {
         QFETCH(QSize, window);
+        QFETCH(double, leastShare);
+        QFETCH(double, mostShare);
         form->resize(window);
         QTRY_COMPARE(form->size(), window);
         TViewport3D* viewport = form->Viewport3D1;
@@ -172,7 +180,8 @@ private slots:
         const QImage frame = viewport->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
         const QRect ink = InkBox(frame);
         const int width = frame.width();
-        QVERIFY2(ink.left() > width / 20 && ink.right() < width - width / 20,
+        const double share = double(ink.width()) / width;
+        QVERIFY2(ink.left() > 0 && ink.right() < width - 1 && share >= leastShare && share <= mostShare,
                  qPrintable(QStringLiteral("ink from %1 to %2 of %3")
                                 .arg(ink.left())
                                 .arg(ink.right())

@@ -12,6 +12,7 @@ class TButton;
 class TCamera;
 class TFloatAnimation;
 class TGridCursor;
+class TInputTracker;
 class TPopup;
 class TToolBar;
 struct TGestureEventInfo;
@@ -27,7 +28,8 @@ class TTimer;
 class TViewport3D;
 
 // The game's one window: a black 3D viewport with the grid of characters, and a narrow
-// panel on the right with the stage selector, Start and the counters.
+// panel on the right with the stage selector, Start and the counters; where the window is
+// taller than wide, the panel is a band along the bottom edge instead.
 // Its components keep the game's first design's names (Panel1, Label2, B_Start):
 // README.md's "Names kept from the game's first design" says what each stands for.
 class TForm1 : public QWidget, public TFmxObject {
@@ -68,8 +70,10 @@ public:
     TButton* B_Previous = nullptr;
     TTimer* Timer1 = nullptr;
     TLabel* L_Timer = nullptr;
-    // Beyond the first design: the cursor that plays the grid from the keyboard.
+    // Beyond the first design: the cursor that plays the grid from the keyboard, and
+    // what the player last played with, which decides the words and the button sizes.
     TGridCursor* KeyboardCursor = nullptr;
+    TInputTracker* InputTracker = nullptr;
 
     // Clicks on the 3D characters: only the odd one counts.
     void Click3D(TFmxObject* Sender);
@@ -79,6 +83,10 @@ public:
     int SelectedStage() const;
     bool IsGameGoing() const { return GameIsGoing; }
     std::int32_t TimerCount() const { return timercount; }
+    // Whether the panel is the band along the bottom edge, for a window taller than wide.
+    bool PanelIsBand() const { return FPanelIsBand; }
+    // Whether the buttons are sized for fingers.
+    bool SizedForFingers() const { return FSizedForFingers; }
 
 private:
     void BuildLayout();
@@ -95,6 +103,16 @@ private:
     // keyboard it shows, and the 3D view has the focus.
     void PlaceKeyboardCursor();
 
+    // The window's shape and the hand that plays it. Places the view, the panel and the
+    // panel's controls for the window's shape and the pointer in use.
+    void ArrangeForShape();
+    void ArrangeSidePanel(int buttonHeight);
+    void ArrangeBand(int buttonHeight);
+    // Whether the texts speak of swipes and taps rather than keys and clicks.
+    bool SpeaksOfTouch() const;
+    // Words and sizes for the last input.
+    void FollowInput();
+
     // The slide-up menu bar.
     void SetToolbarOpen(bool ShouldOpen);
     void FormKeyDown(QObject* Sender, int Key, QChar KeyChar, Qt::KeyboardModifiers Shift);
@@ -109,6 +127,7 @@ private:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QPointF FGestureOrigin;
@@ -116,6 +135,8 @@ private:
     std::unique_ptr<TQelStage> QelStage;
     bool GameIsGoing = false;
     std::int32_t timercount = 0;
+    bool FPanelIsBand = false;
+    bool FSizedForFingers = false;
 };
 
 // The one main window, through which the stage model reaches its materials and the

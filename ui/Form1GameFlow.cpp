@@ -36,7 +36,7 @@ void TForm1::B_StartClick(QObject*) {
         B_Start->setText(Form1Texts::GiveUp);
         B_Previous->setEnabled(false);
         B_Next->setEnabled(false);
-        L_Attention->setText(Form1Texts::Instruction);
+        L_Attention->setText(Form1Texts::InstructionFor(SpeaksOfTouch()));
         timercount = 0;
         L_Timer->setText(Form1Texts::Seconds(timercount));
         Timer1->SetEnabled(true);

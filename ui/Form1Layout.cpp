@@ -1,5 +1,6 @@
-// The window's layout, built in one place: every component with its place, size,
-// texts and settings. The handlers live in the other Form1 files.
+// The window's components, built in one place: every component with its texts and
+// settings. Where each stands is the arrangement's (Form1Arrangement.cpp), as it follows
+// the window's shape; the handlers live in the other Form1 files.
 #include "ui/Form1.h"
 
 #include "framework/scene/Camera.h"
@@ -7,6 +8,7 @@
 #include "framework/core/FloatAnimation.h"
 #include "framework/widgets/Gesture.h"
 #include "framework/widgets/GridCursor.h"
+#include "framework/widgets/InputTracker.h"
 #include "framework/scene/Light.h"
 #include "framework/scene/LightMaterialSource.h"
 #include "framework/widgets/Popup.h"
@@ -18,16 +20,15 @@
 
 #include <QBoxLayout>
 
+
 namespace {
 constexpr int ClientWidth = 593;
 constexpr int ClientHeight = 529;
-constexpr int PanelWidth = 169;
 constexpr int ToolbarHeight = 75;
 
 template <class Control>
-Control* Place(Control* control, const char* name, int x, int y, int width, int height) {
+Control* Named(Control* control, const char* name) {
     control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(x, y, width, height);
     return control;
 }
 
@@ -48,20 +49,9 @@ void TForm1::BuildLayout() {
 
     StyleBook1 = new TStyleBook(this);
 
-    // Docking: the hidden toolbar holder takes no room, the panel runs the full height
-    // along the right edge, and the viewport fills the rest.
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    column->addLayout(row, 1);
-
-    ToolbarHolder = new TLayout(this);
-    ToolbarHolder->setObjectName(QStringLiteral("ToolbarHolder"));
-    ToolbarHolder->setFixedHeight(ToolbarHeight);
+    // The hidden toolbar holder takes no room.
+    ToolbarHolder = Named(new TLayout(this), "ToolbarHolder");
     ToolbarHolder->setVisible(false);
-    column->addWidget(ToolbarHolder);
 
     // The menu bar: laid over the bottom edge of the window, holding a toolbar with a
     // button at each end, sliding up into view when opened.
@@ -100,20 +90,15 @@ void TForm1::BuildLayout() {
     toolbarRow->addStretch(1);
     toolbarRow->addWidget(ToolbarCloseButton);
 
-    Viewport3D1 = new TViewport3D(this);
-    Viewport3D1->setObjectName(QStringLiteral("Viewport3D1"));
+    Viewport3D1 = Named(new TViewport3D(this), "Viewport3D1");
     Viewport3D1->SetColor(Qt::black);
-    row->addWidget(Viewport3D1, 1);
 
-    Panel1 = new TPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedWidth(PanelWidth);
-    row->addWidget(Panel1);
+    Panel1 = Named(new TPanel(this), "Panel1");
 
-    B_Start = Place(new TButton(Panel1), "B_Start", 8, 16, 153, 49);
+    B_Start = Named(new TButton(Panel1), "B_Start");
     B_Start->setText(Form1Texts::Start);
 
-    ScrollBar1 = Place(new TScrollBar(Panel1), "ScrollBar1", 8, 184, 153, 18);
+    ScrollBar1 = Named(new TScrollBar(Panel1), "ScrollBar1");
     ScrollBar1->setVisible(false);
     ScrollBar1->setMinimum(0);
     ScrollBar1->SetValue(0);
@@ -121,7 +106,7 @@ void TForm1::BuildLayout() {
     Camera1 = new TCamera(this);
     Camera1->SetParent(Viewport3D1);
     Camera1->Position.SetPoint(SceneFixtures::CameraPosition);
-    Camera1->SetFieldOfView(45);
+    // Its field of view follows the window's shape, with the rest of the arrangement.
     Camera1->SetPlanes(1, 1000);
     Viewport3D1->SetCamera(Camera1);
 
@@ -135,21 +120,21 @@ void TForm1::BuildLayout() {
     LightMS2 = new TLightMaterialSource(this);
     SetMaterial(LightMS2, QColor(0xAA, 0x00, 0x00));
 
-    L_Stage = Place(new TLabel(Panel1), "L_Stage", 8, 72, 153, 33);
+    L_Stage = Named(new TLabel(Panel1), "L_Stage");
     L_Stage->setText(Form1Texts::StageName(0));
     L_Stage->setStyleSheet(QStringLiteral("font-size: 20px;"));
 
     Panel2 = new TPanel(Panel1);  // created here so that its labels can hang in it
-    L_Attention = Place(new TLabel(Panel2), "L_Attention", 0, 32, 153, 73);
-    Label2 = Place(new TLabel(Panel2), "Label2", 0, 136, 153, 41);
+    L_Attention = Named(new TLabel(Panel2), "L_Attention");
+    Label2 = Named(new TLabel(Panel2), "Label2");
     Label2->setText(Form1Texts::EscapeHint);
 
-    B_Next = Place(new TButton(Panel1), "B_Next", 88, 112, 72, 41);
+    B_Next = Named(new TButton(Panel1), "B_Next");
     B_Next->setText(Form1Texts::Next);
 
-    Place(Panel2, "Panel2", 8, 208, 153, 201);
+    Named(Panel2, "Panel2");
 
-    B_Previous = Place(new TButton(Panel1), "B_Previous", 8, 112, 73, 41);
+    B_Previous = Named(new TButton(Panel1), "B_Previous");
     B_Previous->setText(Form1Texts::Previous);
 
     Timer1 = new TTimer(this);
@@ -157,9 +142,14 @@ void TForm1::BuildLayout() {
     Timer1->setInterval(1000);
     Timer1->SetEnabled(false);
 
-    L_Timer = Place(new TLabel(Panel1), "L_Timer", 9, 160, 120, 25);
+    L_Timer = Named(new TLabel(Panel1), "L_Timer");
 
     StyleBook1->ApplyTo(this);
+    // Every place and size, for the window's shape and the pointer in use; again on every
+    // resize and whenever the input changes hands.
+    InputTracker = new TInputTracker(this);
+    InputTracker->OnChange = [this] { FollowInput(); };
+    ArrangeForShape();
 
     // The keyboard. Tab walks the panel in reading order, then the view, then the bar's
     // buttons while it is open. Qt links only controls that take the focus: the view

@@ -16,9 +16,16 @@ inline const QString Next = QStringLiteral("Next");
 inline const QString Previous = QStringLiteral("Previous");
 inline const QString EscapeHint = QStringLiteral("ESCキーでメニューを表示します");
 inline const QString Instruction = QStringLiteral("一文字だけ違う文字をクリックします。");
+// The same two for a player who plays with fingers: a phone has no Escape key, and a
+// finger taps.
+inline const QString SwipeHint = QStringLiteral("画面の下から上へスワイプでメニューを表示します");
+inline const QString TapInstruction = QStringLiteral("一文字だけ違う文字をタップします。");
 inline const QString Correct = QStringLiteral("正解！");
 inline const QString CloseMenu = QStringLiteral("CloseMenu");
 inline const QString CloseApplication = QStringLiteral("Close Application");
+
+inline const QString& MenuHint(bool touch) { return touch ? SwipeHint : EscapeHint; }
+inline const QString& InstructionFor(bool touch) { return touch ? TapInstruction : Instruction; }
 
 // "Stage1" to "Stage65" for stage index 0 to 64.
 inline QString StageName(int index) { return QStringLiteral("Stage") + QString::number(index + 1); }
@@ -43,9 +50,9 @@ inline const QString GridDescription =
 // All of the drawn texts above; the numbers in a stage's name and the counter are made of
 // digits.
 inline QString All() {
-    return QStringList{Start,      GiveUp,      Next,      Previous,         EscapeHint,
-                       Instruction, Correct,   CloseMenu, CloseApplication, StageName(0),
-                       Seconds(0),  QStringLiteral("0123456789")}
+    return QStringList{Start,          GiveUp,      Next,           Previous,  EscapeHint,
+                       Instruction,    SwipeHint,   TapInstruction, Correct,   CloseMenu,
+                       CloseApplication, StageName(0), Seconds(0),  QStringLiteral("0123456789")}
         .join(QString());
 }
 }  // namespace Form1Texts

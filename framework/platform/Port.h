@@ -35,6 +35,9 @@ QString NeededOpenGL();
 std::unique_ptr<TOffscreenRenderer> MakeViewRenderer(QWidget* view);
 // Shows the main window the way a player expects the game here, filling the screen.
 void ShowMainWindow(QWidget* window);
+// Whether the player's pointer here is a finger, so that what they press must be sized
+// for it: a touch screen, or a browser whose main pointer is coarse.
+bool PointerIsFinger();
 
 // How start-up problems are told, beside the line each gets on stderr: returns once the
 // player has seen them or nobody can.

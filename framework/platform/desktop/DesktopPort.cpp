@@ -4,10 +4,13 @@
 #include "framework/render/OffscreenRenderer.h"
 
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 std::unique_ptr<TOffscreenRenderer> Port::MakeViewRenderer(QWidget*) {
     return std::make_unique<TOffscreenRenderer>();
@@ -20,6 +23,14 @@ std::unique_ptr<TOffscreenRenderer> Port::MakeViewRenderer(QWidget*) {
 void Port::ShowMainWindow(QWidget* window) {
     if (const QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
     window->showMaximized();
+}
+
+// A touch screen the system lists: a tablet, or a laptop with one.
+bool Port::PointerIsFinger() {
+    const QList<const QInputDevice*> devices = QInputDevice::devices();
+    return std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
+        return device->type() == QInputDevice::DeviceType::TouchScreen;
+    });
 }
 
 void Port::ShowProblems(const QStringList& problems) {

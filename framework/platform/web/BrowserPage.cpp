@@ -173,6 +173,12 @@ emscripten::val BrowserPage::ViewCanvas() {
     return Is(canvas, "object") ? canvas : emscripten::val::undefined();
 }
 
+bool BrowserPage::PointerIsCoarse() {
+    const emscripten::val window = emscripten::val::global("window");
+    if (!Is(window["matchMedia"], "function")) return false;
+    return window.call<emscripten::val>("matchMedia", std::string("(pointer: coarse)"))["matches"].as<bool>();
+}
+
 void BrowserPage::ShowProblems(const QStringList& problems) {
     const emscripten::val page = Page();
     if (page.isUndefined()) return;

@@ -16,6 +16,8 @@ namespace BrowserPage {
 // The page's canvas for the 3D view, made on first asking; undefined where the page
 // lends none.
 emscripten::val ViewCanvas();
+// Whether the device's main pointer is coarse, a finger: the browser's (pointer: coarse).
+bool PointerIsCoarse();
 // Shows `problems` in the page, in place of the game, which then does not start. A
 // browser program has no modal boxes: nothing could wait for one to be dismissed.
 void ShowProblems(const QStringList& problems);

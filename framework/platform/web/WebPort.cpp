@@ -47,5 +47,9 @@ void Port::ShowMainWindow(QWidget* window) {
     BrowserPage::Join();
 }
 
+// The browser knows the device's main pointer: every browser build registers a touch
+// screen with Qt, so Qt's own list would say so on every desktop too.
+bool Port::PointerIsFinger() { return BrowserPage::PointerIsCoarse(); }
+
 // A browser program has no modal boxes: the page shows the problems in place of the game.
 void Port::ShowProblems(const QStringList& problems) { BrowserPage::ShowProblems(problems); }
