@@ -1,0 +1,339 @@
+// The window follows its shape and the hand that plays it, driven by real resizes,
+// touches, keys and clicks: where the panel and the grid go on phones, tablets and
+// desktop windows, what fingers get, the words after touch, and turning while a stage
+// spins or the bar is open.
+#include "TestMain.h"
+
+#include "FrameChecks.h"
+#include "GameFixture.h"
+
+#include "framework/core/FloatAnimation.h"
+#include "framework/render/Viewport3D.h"
+#include "framework/widgets/Controls.h"
+#include "framework/widgets/Popup.h"
+#include "ui/Form1.h"
+#include "ui/Form1Texts.h"
+
+#include <QPointingDevice>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+// The distance between two boxes: 0 where they touch or overlap.
+int Gap(const QRect& a, const QRect& b) {
+    const int across = std::max({0, b.left() - a.right() - 1, a.left() - b.right() - 1});
+    const int down = std::max({0, b.top() - a.bottom() - 1, a.top() - b.bottom() - 1});
+    return std::max(across, down);
+}
+
+// Where a control is, in its window's pixels.
+QRect InWindow(const QWidget* widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
+}
+
+// The box of the white text a control like `like` draws of `text` at `size`: a copy in
+// the same parent, so with the same style, drawn off screen.
+QRect TextInk(const QWidget* like, const QString& text, QSize size) {
+    std::unique_ptr<QWidget> copy;
+    if (const auto* label = qobject_cast<const TLabel*>(like)) {
+        auto* made = new TLabel(like->parentWidget());
+        made->setAlignment(label->alignment());
+        copy.reset(made);
+    } else {
+        copy.reset(new TButton(like->parentWidget()));
+    }
+    copy->setStyleSheet(like->styleSheet());
+    copy->setProperty("text", text);
+    copy->resize(size);
+    QImage image = copy->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Only the text is white: the frames and the focus colour are not.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const bool white = std::min({qRed(line[x]), qGreen(line[x]), qBlue(line[x])}) > 128;
+            line[x] = white ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+    }
+    return InkBox(image);
+}
+}  // namespace
+
+class TestWindowShape : public QObject {
+    Q_OBJECT
+
+    GameFixture game;
+    TForm1* form = nullptr;
+    // A touch screen, listed with the system as a tablet's is, only where a test asks.
+    std::unique_ptr<QPointingDevice> touchScreen;
+
+    void Open(QSize window, bool fingers) {
+        if (fingers) touchScreen.reset(QTest::createTouchDevice());
+        QVERIFY(game.Open(window));
+        form = game.form.get();
+        QTRY_COMPARE(form->size(), window);
+    }
+
+    // A finger on the view's empty top left corner, where it does nothing but be a touch.
+    void Tap(QPoint at) {
+        QWindow* window = form->windowHandle();
+        QTest::touchEvent(window, touchScreen.get()).press(0, at, window);
+        QTest::touchEvent(window, touchScreen.get()).release(0, at, window);
+        QCoreApplication::processEvents();
+    }
+    void TapEmptyView() { Tap(form->Viewport3D1->mapTo(form, QPoint(3, 3))); }
+
+    void Turn(QSize window) {
+        form->resize(window);
+        QTRY_COMPARE(form->size(), window);
+    }
+
+    void StartByClick() {
+        QTest::mouseClick(form->B_Start, Qt::LeftButton);
+        QVERIFY(form->IsGameGoing());
+    }
+
+    // Every text a control can show fits it whole: drawn at the control's size it leaves
+    // out no pixel of what a copy with room to spare draws. A label wraps within its
+    // width, so its copy gets more height alone. And the control lies within its parent
+    // and the window.
+    void VerifyNothingClipped() {
+        const QRect window = form->rect();
+        struct TShows {
+            QWidget* control;
+            QStringList texts;
+        };
+        const TShows shown[] = {
+            {form->B_Start, {Form1Texts::Start, Form1Texts::GiveUp}},
+            {form->B_Previous, {Form1Texts::Previous}},
+            {form->B_Next, {Form1Texts::Next}},
+            {form->L_Stage, {Form1Texts::StageName(64)}},
+            {form->L_Timer, {Form1Texts::Seconds(999)}},
+            {form->L_Attention, {Form1Texts::Instruction, Form1Texts::TapInstruction, Form1Texts::Correct}},
+            {form->Label2, {form->Label2->text()}},
+        };
+        for (const TShows& each : shown) {
+            const QString name = each.control->objectName();
+            QVERIFY2(window.contains(InWindow(each.control)), qPrintable(name));
+            QVERIFY2(InWindow(each.control->parentWidget()).contains(InWindow(each.control)), qPrintable(name));
+            const bool label = qobject_cast<TLabel*>(each.control) != nullptr;
+            const QSize size = each.control->size();
+            const QSize roomy = size + QSize(label ? 0 : 400, 200);
+            for (const QString& text : each.texts) {
+                const QRect drawn = TextInk(each.control, text, size);
+                const QRect whole = TextInk(each.control, text, roomy);
+                // Within a pixel: centring in another size may round the other way.
+                QVERIFY2(!whole.isEmpty() && qAbs(drawn.width() - whole.width()) <= 1 &&
+                             qAbs(drawn.height() - whole.height()) <= 1,
+                         qPrintable(QStringLiteral("%1 cuts \"%2\": %3 x %4 of %5 x %6 shown in %7 x %8")
+                                        .arg(name, text)
+                                        .arg(drawn.width())
+                                        .arg(drawn.height())
+                                        .arg(whole.width())
+                                        .arg(whole.height())
+                                        .arg(size.width())
+                                        .arg(size.height())));
+            }
+        }
+    }
+
+private slots:
+    void cleanup() {
+        game.Close();
+        touchScreen.reset();
+    }
+
+    void fitsEveryShape_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("fingers");
+        QTest::addColumn<int>("leastGridWidth");
+        QTest::newRow("phone upright") << QSize(390, 844) << true << 351;
+        QTest::newRow("phone on its side") << QSize(844, 390) << true << 0;
+        QTest::newRow("small phone upright") << QSize(360, 640) << true << 324;
+        QTest::newRow("small phone on its side") << QSize(640, 360) << true << 0;
+        QTest::newRow("tablet upright") << QSize(768, 1024) << true << 691;
+        QTest::newRow("tablet on its side") << QSize(1024, 768) << true << 0;
+        QTest::newRow("desktop") << QSize(1920, 1080) << false << 0;
+        QTest::newRow("short desktop window") << QSize(900, 400) << false << 0;
+        QTest::newRow("square window") << QSize(700, 700) << false << 0;
+        QTest::newRow("tall narrow desktop window") << QSize(500, 1000) << false << 450;
+    }
+
+    // Where the panel and the grid go, how big the buttons are, and that nothing is cut
+    // off, with the words of the hand in use.
+    void fitsEveryShape() {
+        QFETCH(QSize, window);
+        QFETCH(bool, fingers);
+        QFETCH(int, leastGridWidth);
+        Open(window, fingers);
+        if (fingers) TapEmptyView();
+        QCOMPARE(form->SizedForFingers(), fingers);
+        QCOMPARE(form->Label2->text(), fingers ? Form1Texts::SwipeHint : Form1Texts::EscapeHint);
+
+        // Portrait: the panel along the bottom edge, the view above it. Landscape and
+        // square: the panel 169 wide along the right edge, the view to its left.
+        const bool band = window.height() > window.width();
+        QCOMPARE(form->PanelIsBand(), band);
+        const QRect panel = form->Panel1->geometry();
+        if (band) {
+            QCOMPARE(panel.bottomLeft(), QPoint(0, window.height() - 1));
+            QCOMPARE(panel.width(), window.width());
+            QCOMPARE(form->Viewport3D1->geometry(), QRect(0, 0, window.width(), panel.top()));
+            QVERIFY2(panel.height() < window.height() / 3, qPrintable(QString::number(panel.height())));
+        } else {
+            QCOMPARE(panel, QRect(window.width() - 169, 0, 169, window.height()));
+            QCOMPARE(form->Viewport3D1->geometry(), QRect(0, 0, window.width() - 169, window.height()));
+        }
+
+        // Fingers: every button at least 44 x 44 and 8 from the next. A mouse keeps the
+        // designed 41 of Previous and Next.
+        const QWidget* buttons[] = {form->B_Start, form->B_Previous, form->B_Next};
+        for (const QWidget* button : buttons) {
+            if (fingers) {
+                QVERIFY2(button->width() >= 44 && button->height() >= 44, qPrintable(button->objectName()));
+            }
+            for (const QWidget* other : buttons) {
+                if (other != button) QVERIFY(Gap(InWindow(button), InWindow(other)) >= (fingers ? 8 : 7));
+            }
+        }
+        if (!fingers) QCOMPARE(form->B_Previous->height(), 41);
+        VerifyNothingClipped();
+
+        // The 10 x 10 grid shows whole, and in the band's view nearly across its width.
+        while (form->SelectedStage() != 39) QTest::mouseClick(form->B_Next, Qt::LeftButton);
+        StartByClick();
+        VerifyNothingClipped();
+        TViewport3D* view = form->Viewport3D1;
+        const QImage frame = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        const QRect ink = InkBox(frame);
+        QVERIFY2(ink.left() > 0 && ink.right() < frame.width() - 1 && ink.top() > 0 &&
+                     ink.bottom() < frame.height() - 1,
+                 qPrintable(QStringLiteral("grid from %1, %2 to %3, %4 in %5 x %6")
+                                .arg(ink.left())
+                                .arg(ink.top())
+                                .arg(ink.right())
+                                .arg(ink.bottom())
+                                .arg(frame.width())
+                                .arg(frame.height())));
+        const double gridWidth = ink.width() / view->devicePixelRatio();
+        QVERIFY2(gridWidth >= leastGridWidth, qPrintable(QString::number(gridWidth)));
+    }
+
+    // Turning the phone, back and forth, while a stage spins: the same grid keeps
+    // spinning, the seconds keep counting, and the same cell keeps the keyboard cursor.
+    void turningKeepsTheGameGoing() {
+        Open(QSize(390, 844), true);
+        form->ScrollBar1->SetValue(13.0f);  // Stage14, spinning
+        StartByClick();
+        form->Timer1->OnTimer(nullptr);
+        TDummy* grid = form->Stage()->Dum();
+        game.Advance(0.5);
+        for (const QSize& window : {QSize(844, 390), QSize(390, 844), QSize(844, 390)}) {
+            Turn(window);
+            QCOMPARE(form->PanelIsBand(), window.height() > window.width());
+            QVERIFY(form->IsGameGoing());
+            QCOMPARE(form->Stage()->Dum(), grid);
+            QVERIFY(form->Timer1->Enabled());
+            QCOMPARE(form->L_Timer->text(), QStringLiteral("1秒"));
+            QCOMPARE(form->L_Attention->text(), Form1Texts::Instruction);
+            QCOMPARE(form->B_Start->text(), Form1Texts::GiveUp);
+        }
+        // The timer was not restarted by the turns: its next second comes on time.
+        QTRY_COMPARE_WITH_TIMEOUT(form->L_Timer->text(), QStringLiteral("2秒"), 2000);
+        // The odd character is still found where it now shows.
+        QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(game.Odd()));
+        QCOMPARE(form->L_Attention->text(), Form1Texts::Correct);
+    }
+
+    void turningWithTheBarOpen_data() {
+        QTest::addColumn<double>("slidFor");
+        QTest::newRow("bar up") << 0.3;
+        QTest::newRow("bar sliding") << 0.1;
+    }
+
+    // The bar closes when the window turns, as it does on any resize, and opens again
+    // across the new width on the new bottom edge, its buttons working; the game runs on.
+    void turningWithTheBarOpen() {
+        QFETCH(double, slidFor);
+        Open(QSize(1000, 700), false);
+        StartByClick();
+        QTest::keyClick(form, Qt::Key_Escape);
+        game.Advance(slidFor);
+        QVERIFY(form->ToolbarPopup->IsOpen());
+        Turn(QSize(600, 900));
+        QVERIFY(!form->ToolbarPopup->IsOpen());
+        game.Advance(0.3);  // whatever was left of the slide
+        QVERIFY(form->IsGameGoing());
+
+        QTest::keyClick(form, Qt::Key_Escape);
+        game.Advance(0.3);
+        QVERIFY(form->ToolbarPopup->IsOpen());
+        QCOMPARE(InWindow(form->ToolbarPopup->Content()), QRect(0, 900 - 75, 600, 75));
+        QTest::mouseClick(form->ToolbarApplyButton, Qt::LeftButton);
+        QVERIFY(!form->ToolbarPopup->IsOpen());
+        QVERIFY(form->IsGameGoing());
+    }
+
+    void wordsFollowTheLastInput_data() {
+        QTest::addColumn<QString>("inputs");
+        QTest::addColumn<bool>("touchWords");
+        QTest::newRow("nothing yet") << "" << false;
+        QTest::newRow("touch") << "touch" << true;
+        QTest::newRow("touch, key") << "touch key" << false;
+        QTest::newRow("touch, mouse") << "touch mouse" << false;
+        QTest::newRow("touch, key, touch") << "touch key touch" << true;
+        QTest::newRow("key, touch, mouse, touch") << "key touch mouse touch" << true;
+    }
+
+    // The hint and the running game's instruction speak of a swipe and a tap after a
+    // touch, and in their own words, character for character, after a key or a mouse.
+    void wordsFollowTheLastInput() {
+        QFETCH(QString, inputs);
+        QFETCH(bool, touchWords);
+        Open(QSize(1000, 700), true);
+        StartByClick();
+        for (const QString& input : inputs.split(u' ', Qt::SkipEmptyParts)) {
+            if (input == u"touch") TapEmptyView();
+            if (input == u"key") QTest::keyClick(form, Qt::Key_A);
+            if (input == u"mouse") QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, QPoint(3, 3));
+        }
+        QCOMPARE(form->Label2->text(), touchWords ? QStringLiteral("画面の下から上へスワイプでメニューを表示します")
+                                                  : QStringLiteral("ESCキーでメニューを表示します"));
+        QCOMPARE(form->L_Attention->text(), touchWords ? QStringLiteral("一文字だけ違う文字をタップします。")
+                                                       : QStringLiteral("一文字だけ違う文字をクリックします。"));
+        QVERIFY(form->IsGameGoing());
+        VerifyNothingClipped();
+    }
+
+    // A tap on Start is a touch before it is a click: the instruction it writes already
+    // speaks of tapping. Other messages stay as they are when the words change.
+    void tapOnStartSpeaksOfTapping() {
+        Open(QSize(390, 844), true);
+        Tap(form->B_Start->mapTo(form, form->B_Start->rect().center()));
+        QVERIFY(form->IsGameGoing());
+        QCOMPARE(form->L_Attention->text(), Form1Texts::TapInstruction);
+        Tap(form->Viewport3D1->mapTo(form, game.ViewportPointOf(game.Odd())));
+        QCOMPARE(form->L_Attention->text(), Form1Texts::Correct);
+        QTest::keyClick(form, Qt::Key_A);
+        QCOMPARE(form->L_Attention->text(), Form1Texts::Correct);
+        QCOMPARE(form->Label2->text(), Form1Texts::EscapeHint);
+    }
+
+    // The hint's designed box on a landscape window, grown about its middle only as far
+    // as the swipe's longer words need, inside the message box.
+    void landscapeHintKeepsItsPlace() {
+        Open(QSize(1000, 700), true);
+        const QRect designed(0, 136, 153, 41);
+        QCOMPARE(form->Label2->geometry(), designed);
+        TapEmptyView();
+        const QRect grown = form->Label2->geometry();
+        QVERIFY(grown.contains(designed));
+        QVERIFY(qAbs(grown.center().y() - designed.center().y()) <= 1);
+        QVERIFY(form->Panel2->rect().contains(grown));
+        QTest::keyClick(form, Qt::Key_A);
+        QCOMPARE(form->Label2->geometry(), designed);
+    }
+};
+
+MOJI_TEST_MAIN(TestWindowShape)
+#include "tst_windowshape.moc"
