@@ -3,6 +3,7 @@
 #include "stage/QelStageData.h"
 
 #include <cstdint>
+#include <vector>
 
 class TDummy;
 class TFmxObject;
@@ -41,6 +42,10 @@ public:
     // The grid on screen, owned by the viewport; null when there is none.
     TDummy* Dum() const { return FDum; }
     void SetDum(TDummy* dum) { FDum = dum; }
+    // The characters of the grid on screen as a player reads them, row by row from the
+    // top, each row from the left, and the grid's columns; none without a grid.
+    std::vector<TText3D*> CharactersInReadingOrder() const;
+    int DumColumns() const { return FDum != nullptr ? FDumColumns : 0; }
 
 protected:
     // Open to subclasses so that a test can play a stage the fixed table lacks.
@@ -51,6 +56,9 @@ private:
 
     std::int32_t FStageLen = 0;
     TDummy* FDum = nullptr;
-    // The odd character of the grid now on screen; meaningful only while FDum is set.
+    // The odd character of the grid now on screen, and the grid's shape; meaningful only
+    // while FDum is set.
     TText3D* FATari = nullptr;
+    int FDumRows = 0;
+    int FDumColumns = 0;
 };

@@ -49,6 +49,8 @@ void TQelStage::CreateStage3D(TViewport3D* vp3d, int stage) {
     FDum = new TDummy(vp3d);
     FDum->SetParent(vp3d);
 
+    FDumRows = d.rcount;
+    FDumColumns = d.ccount;
     const int b = Random::Int(d.ccount);  // the odd cell's column...
     const int c = Random::Int(d.rcount);  // ...and row, drawn in this order
 
@@ -119,6 +121,19 @@ void TQelStage::CreateStage3D(TViewport3D* vp3d, int stage) {
         StartFromAngleThenFromZero(CreateSpin(FDum, FDum, "RotationAngle.Z"),
                                    double(d.roundall) * (1 + u));
     }
+}
+
+std::vector<TText3D*> TQelStage::CharactersInReadingOrder() const {
+    std::vector<TText3D*> characters;
+    if (FDum == nullptr) return characters;
+    // The cells were made row by row, each row left to right, from row 0, which the
+    // scene's downward +Y puts at the bottom of the screen: read from the top, the rows
+    // come last first. Each cell holds its character and nothing else.
+    for (int i = FDumRows - 1; i >= 0; --i) {
+        for (int j = 0; j < FDumColumns; ++j)
+            characters.push_back(static_cast<TText3D*>(FDum->Children(i * FDumColumns + j)->Children(0)));
+    }
+    return characters;
 }
 
 void TQelStage::AniStop() {

@@ -146,6 +146,16 @@ private slots:
                 QCOMPARE(text->Position.Point(), QVector3D());
             }
         }
+        // Read as a player reads: from the top row, which has the smallest Y, each row
+        // from the left.
+        const std::vector<TText3D*> read = stage->CharactersInReadingOrder();
+        QCOMPARE(stage->DumColumns(), n);
+        QCOMPARE(int(read.size()), n * n);
+        for (int k = 0; k < n * n; ++k) {
+            const TFmxObject* cell = read[std::size_t(k)]->Parent();
+            QVERIFY(qAbs(static_cast<const TDummy*>(cell)->Position.X() - centres[k % n]) < 1e-4f);
+            QVERIFY(qAbs(static_cast<const TDummy*>(cell)->Position.Y() - centres[k / n]) < 1e-4f);
+        }
     }
 
     void middleOfThreeByThreeIsAtTheOrigin() {
@@ -329,6 +339,8 @@ private slots:
         stage->AniStop();
         stage->Atari();
         QCOMPARE(form->Viewport3D1->ChildrenCount(), 2);
+        QVERIFY(stage->CharactersInReadingOrder().empty());
+        QCOMPARE(stage->DumColumns(), 0);
     }
 };
 

@@ -275,29 +275,34 @@ private slots:
     }
 
     void wordsFollowTheLastInput_data() {
+        QTest::addColumn<bool>("touchScreen");
         QTest::addColumn<QString>("inputs");
         QTest::addColumn<bool>("touchWords");
-        QTest::newRow("nothing yet") << "" << false;
-        QTest::newRow("touch") << "touch" << true;
-        QTest::newRow("touch, key") << "touch key" << false;
-        QTest::newRow("touch, mouse") << "touch mouse" << false;
-        QTest::newRow("touch, key, touch") << "touch key touch" << true;
-        QTest::newRow("key, touch, mouse, touch") << "key touch mouse touch" << true;
+        QTest::newRow("nothing yet, on a touch screen") << true << "" << true;
+        QTest::newRow("nothing yet, with a mouse alone") << false << "" << false;
+        QTest::newRow("a key on a touch screen") << true << "key" << false;
+        QTest::newRow("touch") << true << "touch" << true;
+        QTest::newRow("touch, key") << true << "touch key" << false;
+        QTest::newRow("touch, mouse") << true << "touch mouse" << false;
+        QTest::newRow("touch, key, touch") << true << "touch key touch" << true;
+        QTest::newRow("mouse, touch, key, touch") << true << "mouse touch key touch" << true;
     }
 
     // The hint and the running game's instruction speak of a swipe and a tap after a
     // touch, and in their own words, character for character, after a key or a mouse.
+    // Before any input, the device decides: a touch screen's words where there is one.
     void wordsFollowTheLastInput() {
+        QFETCH(bool, touchScreen);
         QFETCH(QString, inputs);
         QFETCH(bool, touchWords);
-        Open(QSize(1000, 700), true);
-        StartByClick();
+        Open(QSize(1000, 700), touchScreen);
+        form->B_Start->click();  // no input of the player's: the words stay as they were
         for (const QString& input : inputs.split(u' ', Qt::SkipEmptyParts)) {
             if (input == u"touch") TapEmptyView();
             if (input == u"key") QTest::keyClick(form, Qt::Key_A);
             if (input == u"mouse") QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, QPoint(3, 3));
         }
-        QCOMPARE(form->Label2->text(), touchWords ? QStringLiteral("画面の下から上へスワイプでメニューを表示します")
+        QCOMPARE(form->Label2->text(), touchWords ? QStringLiteral("下から上へスワイプでメニューを表示します")
                                                   : QStringLiteral("ESCキーでメニューを表示します"));
         QCOMPARE(form->L_Attention->text(), touchWords ? QStringLiteral("一文字だけ違う文字をタップします。")
                                                        : QStringLiteral("一文字だけ違う文字をクリックします。"));
@@ -324,6 +329,7 @@ private slots:
     void landscapeHintKeepsItsPlace() {
         Open(QSize(1000, 700), true);
         const QRect designed(0, 136, 153, 41);
+        QTest::keyClick(form, Qt::Key_A);
         QCOMPARE(form->Label2->geometry(), designed);
         TapEmptyView();
         const QRect grown = form->Label2->geometry();

@@ -6,6 +6,7 @@
 #include "framework/scene/Camera.h"
 #include "framework/widgets/Controls.h"
 #include "framework/core/FloatAnimation.h"
+#include "framework/platform/Port.h"
 #include "framework/widgets/Gesture.h"
 #include "framework/widgets/GridCursor.h"
 #include "framework/widgets/InputTracker.h"
@@ -126,8 +127,7 @@ void TForm1::BuildLayout() {
 
     Panel2 = new TPanel(Panel1);  // created here so that its labels can hang in it
     L_Attention = Named(new TLabel(Panel2), "L_Attention");
-    Label2 = Named(new TLabel(Panel2), "Label2");
-    Label2->setText(Form1Texts::EscapeHint);
+    Label2 = Named(new TLabel(Panel2), "Label2");  // its words follow the input
 
     B_Next = Named(new TButton(Panel1), "B_Next");
     B_Next->setText(Form1Texts::Next);
@@ -145,11 +145,12 @@ void TForm1::BuildLayout() {
     L_Timer = Named(new TLabel(Panel1), "L_Timer");
 
     StyleBook1->ApplyTo(this);
-    // Every place and size, for the window's shape and the pointer in use; again on every
-    // resize and whenever the input changes hands.
-    InputTracker = new TInputTracker(this);
+    // Words, places and sizes for the window's shape and the hand that plays: again on
+    // every resize and whenever the input changes hands. Until the first input, a touch
+    // screen's words where the device's main pointer is a finger.
+    InputTracker = new TInputTracker(Port::PointerIsFinger() ? TInputKind::Touch : TInputKind::Pointer, this);
     InputTracker->OnChange = [this] { FollowInput(); };
-    ArrangeForShape();
+    FollowInput();
 
     // The keyboard. Tab walks the panel in reading order, then the view, then the bar's
     // buttons while it is open. Qt links only controls that take the focus: the view

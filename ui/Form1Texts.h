@@ -17,8 +17,8 @@ inline const QString Previous = QStringLiteral("Previous");
 inline const QString EscapeHint = QStringLiteral("ESCキーでメニューを表示します");
 inline const QString Instruction = QStringLiteral("一文字だけ違う文字をクリックします。");
 // The same two for a player who plays with fingers: a phone has no Escape key, and a
-// finger taps.
-inline const QString SwipeHint = QStringLiteral("画面の下から上へスワイプでメニューを表示します");
+// finger taps. The hint is short enough for one line across a phone's band.
+inline const QString SwipeHint = QStringLiteral("下から上へスワイプでメニューを表示します");
 inline const QString TapInstruction = QStringLiteral("一文字だけ違う文字をタップします。");
 inline const QString Correct = QStringLiteral("正解！");
 inline const QString CloseMenu = QStringLiteral("CloseMenu");

@@ -5,7 +5,9 @@
 #include <QPointingDevice>
 #include <QSinglePointEvent>
 
-TInputTracker::TInputTracker(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+TInputTracker::TInputTracker(TInputKind assumed, QObject* parent) : QObject(parent), last_(assumed) {
+    qApp->installEventFilter(this);
+}
 
 TInputTracker::~TInputTracker() { qApp->removeEventFilter(this); }
 

@@ -14,10 +14,10 @@ enum class TInputKind { Pointer, Touch, Keys };
 class TInputTracker : public QObject {
     Q_OBJECT
 public:
-    explicit TInputTracker(QObject* parent = nullptr);
+    // `assumed` stands until the first input: what the device's main pointer is.
+    explicit TInputTracker(TInputKind assumed, QObject* parent = nullptr);
     ~TInputTracker() override;
 
-    // Pointer until the first input.
     TInputKind LastInput() const { return last_; }
     // Whether a finger has touched the screen since start: then there is a touch screen,
     // even where the system did not list one.

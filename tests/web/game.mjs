@@ -162,6 +162,26 @@ export function viewArea(game) {
   return { x: 0, y: 0, width: game.width - panel.width, height: game.height };
 }
 
+// The panel as a band along the bottom edge of a portrait page: its top edge, found in
+// `picture` where the view's black ends above it, and the centres of its buttons, as the
+// window places them from there.
+export function bandOf(picture, game) {
+  const isBlack = ([r, g, b]) => r < 10 && g < 10 && b < 10;
+  let top = game.height - 1;
+  while (top > 0 && !isBlack(picture.at(4, top - 1))) --top;
+  const across = Math.min(game.width - 16, 560);
+  const left = (game.width - across) / 2;
+  return {
+    top,
+    view: { x: 0, y: 0, width: game.width, height: top },
+    startButton: { x: left + (across - 80) / 2, y: top + 8 + 24 },
+    previousButton: { x: left + 48, y: top + 65 + 20 },
+    nextButton: { x: game.width - left - 48, y: top + 65 + 20 },
+    // Between Start and the message box: the row of Previous, the stage and Next.
+    stepRow: { y: top + 58, height: 58 },
+  };
+}
+
 // Takes pictures until `ready(picture)` holds; returns that picture.
 export async function waitFor(game, ready, timeout = 15_000) {
   const deadline = Date.now() + timeout;

@@ -7,6 +7,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { pathToFileURL } from "node:url";
 import {
+  bandOf,
   barShows,
   click,
   isCharacter,
@@ -548,7 +549,7 @@ describe("the menu bar", () => {
   });
 });
 
-describe("sharpness and touch", () => {
+describe("sharpness, touch and the window's shape", () => {
   it("draws at a device pixel ratio of 2, and picking hits there", async () => {
     await withGame({ dpr: 2 }, async (game) => {
       const canvas = await game.page.evaluate(() => {
@@ -572,22 +573,90 @@ describe("sharpness and touch", () => {
     });
   });
 
-  it("fits a phone held upright, where a tap is a click and the bar opens by swipe", async () => {
+  it("fits a phone held upright: a band along the bottom, buttons for a fingertip, the grid across the width", async () => {
     await withGame({ width: 390, height: 844, dpr: 3, touch: true }, async (game) => {
       const { page } = game;
-      const view = viewArea(game);
-      const { x, y } = panelPoint(game, panel.startButton);
-      await page.touchscreen.tap(x, y);
-      const grid = (await waitFor(game, (p) => p.count(view, isCharacter) > 500)).bounds(view, isCharacter);
-      // The whole grid inside the narrow view beside the panel.
-      assert.ok(grid.x > 0 && grid.x + grid.width < view.width, "the grid fits across");
-      assert.ok(grid.y > 0 && grid.y + grid.height < view.height);
-      await page.touchscreen.touchStart(view.width / 2, game.height - 8);
+      const first = await screenshot(game);
+      const band = bandOf(first, game);
+      assert.ok(band.top > game.height * 0.6 && band.top < game.height - 150, `the band begins at ${band.top}`);
+      // Previous, in its own column between Start and the message box, is a fingertip tall.
+      const column = { x: band.previousButton.x, y: band.stepRow.y, width: 1 / game.dpr, height: band.stepRow.height };
+      const previous = first.bounds(column, (r, g, b) => !(r === g && g === b && r >= 20 && r <= 32));
+      assert.ok(previous.height >= 44, `Previous is ${previous.height} px tall`);
+
+      await page.touchscreen.tap(band.startButton.x, band.startButton.y);
+      const shown = await waitFor(game, (p) => p.count(band.view, isCharacter) > 500);
+      const grid = shown.bounds(band.view, isCharacter);
+      assert.ok(grid.x > 0 && grid.x + grid.width < game.width, "the grid fits across");
+      assert.ok(grid.width >= 0.9 * game.width, `the grid spans ${grid.width} of ${game.width} px`);
+      const odd = oddCell(shown, band.view, 4);
+      await page.touchscreen.tap(odd.x, odd.y);
+      await waitFor(game, (p) => p.count(odd.rect, isRed) > 400);
+
+      await page.touchscreen.touchStart(game.width / 2, game.height - 8);
       for (let to = game.height - 28; to >= game.height - 300; to -= 20) {
-        await page.touchscreen.touchMove(view.width / 2, to);
+        await page.touchscreen.touchMove(game.width / 2, to);
       }
       await page.touchscreen.touchEnd();
       await waitFor(game, (p) => barShows(p, game));
+    });
+  });
+
+  for (const [width, height] of [[844, 390], [360, 640], [768, 1024], [1024, 768]]) {
+    it(`places the panel for a ${width} x ${height} touch screen and shows the whole grid`, async () => {
+      await withGame({ width, height, dpr: 2, touch: true }, async (game) => {
+        const portrait = height > width;
+        const first = await screenshot(game);
+        const band = portrait ? bandOf(first, game) : null;
+        const view = portrait ? band.view : viewArea(game);
+        const { x, y } = portrait ? band.startButton : panelPoint(game, panel.startButton);
+        if (!portrait) assert.ok(first.isPanel(width - 20, height / 2), "the panel along the right edge");
+        await game.page.touchscreen.tap(x, y);
+        const grid = (await waitFor(game, (p) => p.count(view, isCharacter) > 500)).bounds(view, isCharacter);
+        assert.ok(grid.x > 0 && grid.x + grid.width < view.width, "the grid fits across");
+        assert.ok(grid.y > 0 && grid.y + grid.height < view.height, "the grid fits down");
+        if (portrait) assert.ok(grid.width >= 0.9 * width, `the grid spans ${grid.width} of ${width} px`);
+      });
+    });
+  }
+
+  it("turns with a stage running: the panel moves, and the same grid still plays", async () => {
+    await withGame({ width: 390, height: 844, dpr: 2, touch: true }, async (game) => {
+      const { page } = game;
+      const band = bandOf(await screenshot(game), game);
+      await page.touchscreen.tap(band.startButton.x, band.startButton.y);
+      await waitFor(game, (p) => p.count(band.view, isCharacter) > 500);
+
+      const turned = { ...game, width: 844, height: 390 };
+      await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+      const side = viewArea(turned);
+      const shown = await waitFor(turned, (p) => p.isPanel(844 - 20, 390 / 2) && p.count(side, isCharacter) > 500);
+      const odd = oddCell(shown, side, 4);
+
+      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+      const upright = await waitFor(game, (p) => bandOf(p, game).top === band.top && p.count(band.view, isCharacter) > 500);
+      // The same grid: its odd cell, found on its side, is the odd cell upright.
+      const again = oddCell(upright, band.view, 4);
+      assert.deepEqual([again.row, again.column], [odd.row, odd.column]);
+      await page.touchscreen.tap(again.x, again.y);
+      await waitFor(game, (p) => p.count(again.rect, isRed) > 400);
+    });
+  });
+
+  it("speaks of swipes and taps after a touch, and of keys and clicks after a key or the mouse", async () => {
+    await withGame({ touch: true }, async (game) => {
+      const { page } = game;
+      const message = panelRegion(game, panel.message);
+      const keyWords = (await screenshot(game)).region(message);
+      const emptyView = { x: 20, y: 20 };
+      await page.touchscreen.tap(emptyView.x, emptyView.y);
+      await waitFor(game, (p) => p.region(message) !== keyWords);
+      await page.keyboard.press("ArrowLeft");
+      await waitFor(game, (p) => p.region(message) === keyWords);
+      await page.touchscreen.tap(emptyView.x, emptyView.y);
+      await waitFor(game, (p) => p.region(message) !== keyWords);
+      await page.mouse.click(emptyView.x, emptyView.y);
+      await waitFor(game, (p) => p.region(message) === keyWords);
     });
   });
 });
