@@ -643,20 +643,23 @@ describe("sharpness, touch and the window's shape", () => {
     });
   });
 
-  it("speaks of swipes and taps after a touch, and of keys and clicks after a key or the mouse", async () => {
+  it("speaks of swipes and taps on a touch screen and after a touch, of keys and clicks after a key or the mouse", async () => {
     await withGame({ touch: true }, async (game) => {
       const { page } = game;
       const message = panelRegion(game, panel.message);
+      // Before any input, the words of the device's main pointer: a finger here.
+      const touchWords = (await screenshot(game)).region(message);
+      await page.keyboard.press("ArrowLeft");
+      await waitFor(game, (p) => p.region(message) !== touchWords);
+      await sleep(300);
       const keyWords = (await screenshot(game)).region(message);
       const emptyView = { x: 20, y: 20 };
       await page.touchscreen.tap(emptyView.x, emptyView.y);
-      await waitFor(game, (p) => p.region(message) !== keyWords);
-      await page.keyboard.press("ArrowLeft");
-      await waitFor(game, (p) => p.region(message) === keyWords);
-      await page.touchscreen.tap(emptyView.x, emptyView.y);
-      await waitFor(game, (p) => p.region(message) !== keyWords);
+      await waitFor(game, (p) => p.region(message) === touchWords);
       await page.mouse.click(emptyView.x, emptyView.y);
       await waitFor(game, (p) => p.region(message) === keyWords);
+      await page.touchscreen.tap(emptyView.x, emptyView.y);
+      await waitFor(game, (p) => p.region(message) === touchWords);
     });
   });
 });
