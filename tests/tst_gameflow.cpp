@@ -136,7 +136,11 @@ private slots:
         clock.start();
         form->Timer1->SetEnabled(true);
         QTRY_VERIFY_WITH_TIMEOUT(firstTick >= 0, 60000);
-        QVERIFY2(firstTick >= qint64(interval) * 1000000,
+        // A coarse timer would come up to 5 % early: 10 ms and more here. Windows' precise
+        // timers count whole milliseconds, so measured with this finer clock their tick
+        // may come a fraction of one millisecond before the interval is over.
+        constexpr qint64 timerGrain = 1000000;
+        QVERIFY2(firstTick >= qint64(interval) * 1000000 - timerGrain,
                  qPrintable(QStringLiteral("first tick after %1 ms").arg(double(firstTick) / 1e6)));
     }
 

@@ -109,9 +109,10 @@ private:
     void ArrangeSidePanel(int buttonHeight);
     void ArrangeBand(int buttonHeight);
     // Whether the texts speak of swipes and taps rather than keys and clicks.
-    bool SpeaksOfTouch() const;
-    // Words and sizes for the last input.
+    bool SpeaksOfTouch() const { return FSpeaksOfTouch; }
+    // Words and sizes for the last input, where it changes them.
     void FollowInput();
+    void UseWords(bool touch);
 
     // The slide-up menu bar.
     void SetToolbarOpen(bool ShouldOpen);
@@ -137,6 +138,7 @@ private:
     std::int32_t timercount = 0;
     bool FPanelIsBand = false;
     bool FSizedForFingers = false;
+    bool FSpeaksOfTouch = false;
 };
 
 // The one main window, through which the stage model reaches its materials and the

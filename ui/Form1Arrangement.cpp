@@ -54,12 +54,16 @@ int TextHeight(QLabel* label, std::initializer_list<QString> texts, int width) {
 }
 }  // namespace
 
-bool TForm1::SpeaksOfTouch() const { return InputTracker->LastInput() == TInputKind::Touch; }
-
 void TForm1::resizeEvent(QResizeEvent*) { ArrangeForShape(); }
 
 void TForm1::FollowInput() {
-    const bool touch = SpeaksOfTouch();
+    // A key after the mouse, or the mouse after a key, changes no words and no places.
+    const bool touch = InputTracker->LastInput() == TInputKind::Touch;
+    if (touch != FSpeaksOfTouch) UseWords(touch);
+}
+
+void TForm1::UseWords(bool touch) {
+    FSpeaksOfTouch = touch;
     Label2->setText(Form1Texts::MenuHint(touch));
     const QString& shown = L_Attention->text();
     if (shown == Form1Texts::Instruction || shown == Form1Texts::TapInstruction)

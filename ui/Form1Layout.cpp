@@ -150,7 +150,7 @@ void TForm1::BuildLayout() {
     // screen's words where the device's main pointer is a finger.
     InputTracker = new TInputTracker(Port::PointerIsFinger() ? TInputKind::Touch : TInputKind::Pointer, this);
     InputTracker->OnChange = [this] { FollowInput(); };
-    FollowInput();
+    UseWords(InputTracker->LastInput() == TInputKind::Touch);
 
     // The keyboard. Tab walks the panel in reading order, then the view, then the bar's
     // buttons while it is open. Qt links only controls that take the focus: the view
