@@ -34,7 +34,7 @@ export async function launch() {
 async function webkitTab(server, { width, height }) {
   const driver = await new Builder().usingServer(server).withCapabilities(capabilities).build();
   await sizeViewport(driver, width, height);
-  const tab = {
+  return {
     driver,
     goto: async (url) => {
       await driver.get(url);
@@ -50,7 +50,6 @@ async function webkitTab(server, { width, height }) {
     consoleErrors: () => driver.executeScript(() => window.mojiConsoleErrors ?? ["the error collector is missing"]),
     close: () => driver.quit(),
   };
-  return tab;
 }
 
 // The window is sized whole, with MiniBrowser's own bars: grown by what they take, so
