@@ -53,14 +53,20 @@ async function webkitTab(server, { width, height }) {
 }
 
 // The window is sized whole, with MiniBrowser's own bars: grown by what they take, so
-// that the page gets the size asked for.
+// that the page gets the size asked for. The page learns of its new size a moment after
+// the window has it.
 async function sizeViewport(driver, width, height) {
   const window = driver.manage().window();
+  const inner = () => driver.executeScript(() => [innerWidth, innerHeight]);
   await window.setRect({ x: 0, y: 0, width, height });
-  const [innerWidth, innerHeight] = await driver.executeScript(() => [innerWidth, innerHeight]);
-  await window.setRect({ width: 2 * width - innerWidth, height: 2 * height - innerHeight });
-  const inner = await driver.executeScript(() => [innerWidth, innerHeight]);
-  if (inner[0] !== width || inner[1] !== height) throw new Error(`WebKit's page is ${inner.join(" x ")}, not ${width} x ${height}`);
+  const [barsWidth, barsHeight] = await driver.executeScript(() => [outerWidth - innerWidth, outerHeight - innerHeight]);
+  await window.setRect({ width: width + barsWidth, height: height + barsHeight });
+  for (let tries = 0; ; ++tries) {
+    const [innerWidth, innerHeight] = await inner();
+    if (innerWidth === width && innerHeight === height) return;
+    if (tries === 40) throw new Error(`WebKit's page is ${innerWidth} x ${innerHeight}, not ${width} x ${height}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
 }
 
 // A right click through WebKitWebDriver reaches the page as a press and a context menu
