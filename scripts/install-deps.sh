@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this game needs to build, run and test: for Linux; with
 # `windows`, for the Windows version cross-built on Debian and tested under Wine; with
-# `web`, for the browser version built with Emscripten and tested in Chromium.
+# `web`, for the browser version built with Emscripten and tested in Chromium, Firefox
+# and WebKit.
 # Quick no-op when everything is already there, so the README commands can call it
 # every time.
 # usage: scripts/install-deps.sh [windows|web]
@@ -33,6 +34,9 @@ web_packages=(
   qt6-base-dev qt6-base-dev-tools  # moc, rcc and uic, and their CMake packages, run here
   fonts-noto-cjk python3-fonttools  # the Japanese font subset the game carries
   nodejs chromium chromium-common  # the tests: a static server, and a real browser
+  firefox-esr  # Firefox's engine, driven over WebDriver BiDi
+  webkit2gtk-driver libwebkit2gtk-4.1-0  # WebKit's: WebKitWebDriver, and the MiniBrowser it runs
+  xvfb xauth xdotool  # their display (neither draws WebGL 2 headless), and real right clicks there
   dpkg-dev patch  # Qt for WebAssembly: built from Debian's source where no archive is given
 )
 if [ "${1:-}" = windows ]; then

@@ -1,23 +1,8 @@
-// What the browser tests share: Debian's Chromium driven through puppeteer-core, the
-// site served on 127.0.0.1, the game opened in a page, and its pictures read back as
-// pixels. Everything the tests do goes through real input events; everything they
-// check is what the page shows.
-import puppeteer from "puppeteer-core";
+// What the browser tests share: the site served on 127.0.0.1, the game opened in a tab
+// of a browser engine (engines/), and its pictures read back as pixels. Everything the
+// tests do goes through real input events; everything they check is what the page shows.
 import { PNG } from "pngjs";
 import { serve } from "./serve.mjs";
-
-// Headless Chromium with WebGL 2 on SwiftShader, and without the background traffic
-// a closed network refuses.
-const chromiumArgs = [
-  "--no-sandbox",
-  "--enable-unsafe-swiftshader",
-  "--use-angle=swiftshader",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-  "--no-first-run",
-  "--disable-default-apps",
-];
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -25,14 +10,6 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export async function startSite(folder, options) {
   const server = await serve(folder, options);
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
-}
-
-export function launch(extraArgs = []) {
-  return puppeteer.launch({
-    executablePath: process.env.MOJI_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: [...chromiumArgs, ...extraArgs],
-  });
 }
 
 // The panel along the right edge, in CSS pixels from the page's top right corner: the
@@ -47,29 +24,37 @@ export const panel = {
   message: { right: 160, width: 152, y: 212, height: 190 },
 };
 
-// Opens the game in a new page of `browser` and waits until its window has drawn.
-// Console errors and uncaught exceptions are collected in `errors`.
-// `prepare(page)`, where given, runs before the page loads.
-export async function openGame(browser, url, { width = 1280, height = 800, dpr = 1, touch = false, prepare } = {}) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on("console", (message) => {
-    if (message.type() === "error") errors.push(message.text());
-  });
-  page.on("pageerror", (error) => errors.push(error.message));
-  await page.setViewport({ width, height, deviceScaleFactor: dpr, hasTouch: touch, isMobile: touch });
-  if (prepare) await prepare(page);
-  await page.goto(url);
-  await page.waitForFunction(() => document.body.dataset.state === "running", { timeout: 60_000 });
-  const game = { page, errors, width, height, dpr };
-  // Drawn once the panel's colour stands where the page's own background was.
-  await waitFor(game, (image) => image.isPanel(width - 20, height - 20), 30_000);
+// Opens the game in a new tab of an engine's `session` (engines/) and waits until its
+// window has drawn. The tab's console errors and uncaught exceptions are collected.
+// `prepare(page)`, where given, runs on Chromium's puppeteer page before it loads.
+export async function openGame(session, url, { width = 1280, height = 800, dpr = 1, touch = false, prepare } = {}) {
+  const tab = await session.newTab({ width, height, dpr, touch });
+  const game = { ...tab, width, height, dpr };
+  try {
+    if (prepare) await prepare(tab.page);
+    await tab.goto(url);
+    await untilRunning(game);
+    // Drawn once the panel's colour stands where the page's own background was.
+    await waitFor(game, (image) => image.isPanel(width - 20, height - 20), 30_000);
+  } catch (error) {
+    await tab.close();
+    throw error;
+  }
   return game;
+}
+
+// Until the page has started the game's program.
+export async function untilRunning(game, timeout = 60_000) {
+  const deadline = Date.now() + timeout;
+  while (!(await game.evaluate(() => document.body.dataset.state === "running"))) {
+    if (Date.now() > deadline) throw new Error("the game never ran");
+    await sleep(250);
+  }
 }
 
 // The page as a picture: RGBA pixels at device resolution, read by CSS coordinates.
 export async function screenshot(game) {
-  const png = PNG.sync.read(await game.page.screenshot({ type: "png" }));
+  const png = PNG.sync.read(await game.png());
   return new Picture(png, game.dpr);
 }
 
@@ -203,7 +188,7 @@ export function panelRegion(game, region) {
 
 export async function click(game, control, options) {
   const { x, y } = panelPoint(game, control);
-  await game.page.mouse.click(x, y, options);
+  await game.click(x, y, options);
 }
 
 // Clicks Start and waits until a grid of characters shows in `area`.

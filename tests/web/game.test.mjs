@@ -12,7 +12,6 @@ import {
   click,
   isCharacter,
   isRed,
-  launch,
   oddCell,
   openGame,
   panel,
@@ -25,29 +24,32 @@ import {
   viewArea,
   waitFor,
 } from "./game.mjs";
+import { launch } from "./engines/chromium.mjs";
 
 const site = process.env.MOJI_WEB_SITE;
 if (!site) throw new Error("MOJI_WEB_SITE names the site folder to test (scripts/test-web.sh sets it)");
 
 let server;
 let url;
+let chromium;
 let browser;
 before(async () => {
   ({ server, url } = await startSite(site));
-  browser = await launch();
+  chromium = await launch();
+  ({ browser } = chromium);
 });
 after(async () => {
-  await browser?.close();
+  await chromium?.close();
   server?.close();
 });
 
 // Every test ends with its page closed and no error in its console. `options.url`
 // opens the game from another server than the tests' own.
 async function withGame(options, body) {
-  const game = await openGame(browser, options.url ?? url, options);
+  const game = await openGame(chromium, options.url ?? url, options);
   try {
     await body(game);
-    assert.deepEqual(game.errors, [], "the console shows no errors");
+    assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
   } finally {
     await game.page.close();
   }
@@ -139,7 +141,7 @@ describe("the page", () => {
   it("says what is missing where the browser offers no WebGL 2", async () => {
     const plain = await launch(["--disable-webgl"]);
     try {
-      const page = await plain.newPage();
+      const page = await plain.browser.newPage();
       await page.goto(url);
       await page.waitForFunction(() => document.body.dataset.state === "unsupported", { timeout: 30_000 });
       const text = await page.evaluate(() => document.body.innerText);

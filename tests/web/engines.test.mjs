@@ -1,0 +1,115 @@
+// The game's core in each browser engine the README names: Blink (Chromium, Edge),
+// Gecko (Firefox) and WebKit (Safari). The same tests for each, through the small
+// driver layer of engines/. Chromium also runs the whole of game.test.mjs.
+// MOJI_WEB_ENGINES lists the engines to run, by their file names in engines/
+// (scripts/test-web.sh runs firefox,webkit under xvfb-run); MOJI_WEB_PICTURES, where set,
+// names a folder that keeps each engine's pictures of the grid and the find.
+import assert from "node:assert/strict";
+import { promises as fs } from "node:fs";
+import path from "node:path";
+import { after, before, describe, it } from "node:test";
+import { barShows, isRed, oddCell, openGame, panel, panelRegion, screenshot, sleep, start, startSite, viewArea, waitFor } from "./game.mjs";
+
+const site = process.env.MOJI_WEB_SITE;
+if (!site) throw new Error("MOJI_WEB_SITE names the site folder to test (scripts/test-web.sh sets it)");
+const engines = (process.env.MOJI_WEB_ENGINES ?? "firefox,webkit").split(",").filter(Boolean);
+
+// Errors an engine's console shows that come from neither the game nor its page, each
+// with why: these do not fail the tests, but each is told in the tests' output.
+const knownErrors = {
+  // Qt's platform plugin, starting, asks the browser about clipboard permissions by names
+  // WebKit does not know, and lets the refusal go unhandled (once for each name).
+  webkit: [/^TypeError: Type error \(unhandled rejection\) query@\[native code\]/],
+};
+
+let server;
+let url;
+before(async () => ({ server, url } = await startSite(site)));
+after(() => server?.close());
+
+for (const engine of engines) {
+  describe(`in ${engine}`, () => {
+    let session;
+    before(async () => {
+      const { launch } = await import(`./engines/${engine}.mjs`);
+      session = await launch();
+    });
+    after(() => session?.close());
+
+    // Every test ends with its tab closed and no error in its console.
+    async function withGame(t, body) {
+      const game = await openGame(session, url);
+      try {
+        await body(game);
+        const errors = await game.consoleErrors();
+        const known = (error) => (knownErrors[engine] ?? []).some((pattern) => pattern.test(error));
+        for (const error of errors.filter(known)) t.diagnostic(`known, not the game's: ${error.split("\n")[0]}`);
+        assert.deepEqual(errors.filter((error) => !known(error)), [], "the console shows no errors");
+      } finally {
+        await game.close();
+      }
+    }
+
+    async function keep(name, game) {
+      const folder = process.env.MOJI_WEB_PICTURES;
+      if (folder) await fs.writeFile(path.join(folder, `${engine}-${name}.png`), await game.png());
+    }
+
+    it("shows the grid on Start, and the odd character, clicked, turns red and the panel answers", async (t) => {
+      await withGame(t, async (game) => {
+        const view = viewArea(game);
+        const message = panelRegion(game, panel.message);
+        const grid = await start(game);
+        await keep("grid", game);
+        const odd = oddCell(grid, view, 4);
+        await game.click(odd.x, odd.y);
+        const found = await waitFor(game, (p) => p.count(odd.rect, isRed) > 400);
+        await keep("found", game);
+        // Only the odd character: nothing red above its row.
+        assert.equal(found.count({ ...view, height: odd.rect.y }, isRed), 0);
+        assert.notEqual(found.region(message), grid.region(message), "the panel's message changes");
+      });
+    });
+
+    it("opens the bar with Escape and with a right click, and shows no context menu", async (t) => {
+      await withGame(t, async (game) => {
+        await game.evaluate(() => {
+          window.contextMenus = 0;
+          addEventListener("contextmenu", (event) => {
+            if (!event.defaultPrevented) ++window.contextMenus;
+          });
+        });
+        assert.equal(barShows(await screenshot(game), game), false);
+        await game.press("Escape");
+        await waitFor(game, (p) => barShows(p, game));
+        await game.press("Escape");
+        await waitFor(game, (p) => !barShows(p, game));
+
+        await game.click(game.width / 3, game.height / 2, { button: "right" });
+        await waitFor(game, (p) => barShows(p, game));
+        assert.equal(await game.evaluate(() => window.contextMenus), 0, "the browser's menu stays shut");
+      });
+    });
+
+    it("ends with Close Application, and the page offers to start the game again", async (t) => {
+      await withGame(t, async (game) => {
+        await game.press("Escape");
+        await waitFor(game, (p) => barShows(p, game));
+        await sleep(600);  // the bar done sliding, its buttons where they rest
+        // The bar's last button, at its right end.
+        await game.click(game.width - 115, game.height - 40);
+        const ended = async () => game.evaluate(() => document.body.dataset.state === "ended");
+        for (let tries = 0; !(await ended()); ++tries) {
+          if (tries > 40) assert.fail("the page never showed the game's end");
+          await sleep(250);
+        }
+        const shown = await game.evaluate(() => ({
+          text: document.body.innerText,
+          restart: document.getElementById("restart")?.checkVisibility() ?? false,
+        }));
+        assert.match(shown.text, /Moji Sagashi has ended/);
+        assert.ok(shown.restart, "a button starts the game again");
+      });
+    });
+  });
+}
