@@ -237,7 +237,8 @@ private slots:
     }
 
     // Who draws: the software renderer only where the system's OpenGL cannot and all of
-    // it is there, never against a DLL the user named; and where nothing draws, the
+    // it is there, never against a DLL the user named; where nothing can, the probe's
+    // finding stands and the driver is not asked again; and where nothing draws, the
     // message tells what each offered and what to do.
     void rendererChoice_data() {
         QTest::addColumn<QString>("userDll");  // QT_OPENGL_DLL as set, else empty
@@ -245,39 +246,46 @@ private slots:
         QTest::addColumn<bool>("draws");
         QTest::addColumn<QStringList>("missing");
         QTest::addColumn<bool>("software");
+        QTest::addColumn<bool>("knownShort");
         QTest::addColumn<QString>("advice");  // what the message adds where nothing draws
         const QStringList none;
         const QStringList renderer{QStringLiteral("opengl32sw.dll")};
         const QStringList both = SoftwareOpenGL::Dlls;
         QTest::newRow("a driver that draws")
-            << QString() << 46 << true << none << false << ": install or update";
+            << QString() << 46 << true << none << false << false << ": install or update";
         QTest::newRow("a driver that draws, folder trimmed")
-            << QString() << 46 << true << renderer << false << ": install or update";
+            << QString() << 46 << true << renderer << false << false << ": install or update";
         QTest::newRow("an old driver")
-            << QString() << 30 << false << none << true
+            << QString() << 30 << false << none << true << false
             << "; the graphics driver offers OpenGL 3.0 (Old GPU), and the software "
                "renderer that comes with the game (opengl32sw.dll) cannot draw either";
         QTest::newRow("Windows' own OpenGL 1.1")
-            << QString() << 11 << false << none << true
+            << QString() << 11 << false << none << true << false
             << "the graphics driver offers OpenGL 1.1 (Old GPU)";
         QTest::newRow("3.3 that cannot draw off screen")
-            << QString() << 33 << false << none << true
+            << QString() << 33 << false << none << true << false
             << "the graphics driver's OpenGL 3.3 (Old GPU) cannot draw";
+        QTest::newRow("3.3 that cannot draw off screen, folder trimmed")
+            << QString() << 33 << false << renderer << false << false
+            << "missing from its folder (opengl32sw.dll)";
         QTest::newRow("no OpenGL at all")
-            << QString() << 0 << false << none << true
+            << QString() << 0 << false << none << true << false
             << "the graphics driver offers no OpenGL, and the software renderer";
         QTest::newRow("an old driver, folder trimmed")
-            << QString() << 30 << false << renderer << false
+            << QString() << 30 << false << renderer << false << true
             << "; the software renderer that comes with the game for such drivers is missing "
                "from its folder (opengl32sw.dll): reinstall Moji Sagashi, or install";
         QTest::newRow("an old driver, both gone")
-            << QString() << 30 << false << both << false
+            << QString() << 30 << false << both << false << true
             << "missing from its folder (opengl32sw.dll, libgallium_wgl.dll)";
+        QTest::newRow("no OpenGL at all, folder trimmed")
+            << QString() << 0 << false << renderer << false << true
+            << "missing from its folder (opengl32sw.dll)";
         QTest::newRow("the user's software renderer")
-            << "opengl32sw.dll" << -1 << false << none << false
+            << "opengl32sw.dll" << -1 << false << none << false << false
             << "; QT_OPENGL_DLL=opengl32sw.dll is set";
         QTest::newRow("the user's DLL, folder trimmed")
-            << "C:\\mesa\\opengl32.dll" << -1 << false << both << false
+            << "C:\\mesa\\opengl32.dll" << -1 << false << both << false << false
             << "QT_OPENGL_DLL=C:\\mesa\\opengl32.dll";
     }
 
@@ -287,6 +295,7 @@ private slots:
         QFETCH(bool, draws);
         QFETCH(QStringList, missing);
         QFETCH(bool, software);
+        QFETCH(bool, knownShort);
         QFETCH(QString, advice);
         std::optional<SoftwareOpenGL::TProbe> probe;
         if (offered >= 0) {
@@ -300,6 +309,7 @@ private slots:
         QCOMPARE(choice.software, software);
         QCOMPARE(choice.userDll, userDll);
         QCOMPARE(choice.probe.has_value(), offered >= 0);
+        QCOMPARE(SoftwareOpenGL::KnownToFallShort(choice), knownShort);
         // What the message says after "OpenGL 3.3 is needed, but found ...".
         const QString remedy = SoftwareOpenGL::Remedy(choice);
         QVERIFY2(remedy.contains(advice), qPrintable(remedy));

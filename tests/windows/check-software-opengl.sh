@@ -5,8 +5,9 @@
 #    draws with it and never loads the software renderer's DLLs;
 #  - where it offers 3.0, as old drivers do, the game draws its grid with the software
 #    renderer it carries, writes nothing into its folder and ends with status 0;
-#  - the same with opengl32sw.dll gone from a copy of the folder: the start-up check's
-#    message, naming what was found and what is missing, and status 1;
+#  - the same with the software renderer gone from a copy of the folder: the start-up
+#    check's message, naming what was found and what is missing, and status 1, within
+#    seconds;
 #  - where the software renderer falls short too, the message names both.
 # The driver is made to offer 3.0 through a Mesa configuration file of the host's, which
 # the software renderer, a Windows DLL, never reads; MESA_GL_VERSION_OVERRIDE=3.0 reaches
@@ -80,9 +81,24 @@ says 'exit status 0' || fail "the game did not end with status 0: $(cat "$log")"
 says 'system OpenGL 3.0' || fail "the driver did not offer OpenGL 3.0 as set up: $(cat "$log")"
 echo "driver with OpenGL 3.0: $(tr -d '\r' <"$log" | grep -m1 '^grid shown'); OpenGL DLLs loaded: $(dlls)"
 
-# The same folder without the software renderer: the message, and status 1. The driver
-# offers 3.0 through MESA_GL_VERSION_OVERRIDE here: with the configuration file, Wine's
-# opengl32 hangs in the old-style context Qt falls back to after a 3.3 one is refused.
+# The same driver with the software renderer gone from a copy of the folder, as a
+# trimmed or half-copied folder has it: the message, and status 1, within seconds. Asked
+# for a context again here, Wine's opengl32 hangs for good in the old-style context Qt
+# falls back to after a 3.3 one is refused, so the game takes what it found when it
+# probed the driver, and asks no more.
+cp -r "$deploy" "$work/trimmed"
+rm "$work/trimmed/opengl32sw.dll" "$work/trimmed/libgallium_wgl.dll"
+started=$(date +%s)
+run "$work/trimmed" --refused mojisagashi ||
+  fail "the game, trimmed, under an old driver did not refuse to start as expected: $(cat "$log")"
+took=$(($(date +%s) - started))
+says 'OpenGL 3.3 is needed, but found OpenGL 3.0' || fail "the message does not name what was found: $(cat "$log")"
+says 'missing from its folder (opengl32sw.dll, libgallium_wgl.dll)' ||
+  fail "the message does not name what is missing: $(cat "$log")"
+echo "old driver, folder trimmed: the message and status 1 in ${took} s"
+
+# The same with the driver held to 3.0 by MESA_GL_VERSION_OVERRIDE instead, which also
+# reaches the software renderer; first without opengl32sw.dll alone.
 export HOME=$own_home
 export MESA_GL_VERSION_OVERRIDE=3.0
 rm "$work/game/opengl32sw.dll"

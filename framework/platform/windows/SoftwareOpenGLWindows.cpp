@@ -279,3 +279,8 @@ void SoftwareOpenGL::Choose() {
 }
 
 const SoftwareOpenGL::TChoice& SoftwareOpenGL::Chosen() { return chosen; }
+
+bool SoftwareOpenGL::KnownToFallShort(const TChoice& choice) {
+    return choice.userDll.isEmpty() && choice.probe && !StartupCheck::Enough(choice.probe->offered) &&
+           !choice.software;
+}

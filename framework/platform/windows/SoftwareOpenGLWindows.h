@@ -54,6 +54,12 @@ QStringList MissingIn(const QString& folder);
 void Choose();
 // What Choose() settled; a default choice before it ran.
 const TChoice& Chosen();
+// Whether `choice` already shows that nothing can draw the 3D view: the system's OpenGL
+// offered less than the 3D view needs and the software renderer cannot take over, for
+// its DLLs are missing. What the probe found then stands for what the driver offers:
+// asking Qt for a context would only try the driver again, and under an old driver the
+// old-style context Qt falls back to can hang for good.
+bool KnownToFallShort(const TChoice& choice);
 
 // The remedy where nothing draws, told from what `choice` found: the graphics driver, and
 // the software renderer where it was tried, is missing or was set aside by QT_OPENGL_DLL.

@@ -17,7 +17,12 @@ void Port::PrepareGraphics() {
 void Port::TuneAllocator() {}
 
 // Desktop OpenGL only: Windows' drivers offer no OpenGL ES, and where desktop OpenGL
-// falls short the software renderer has already taken over.
-std::optional<StartupCheck::TOpenGL> Port::ChooseOpenGL() { return StartupCheck::OpenGLFound(); }
+// falls short the software renderer has already taken over. Where it cannot, the probe
+// has already found what there is, and the driver is not asked again.
+std::optional<StartupCheck::TOpenGL> Port::ChooseOpenGL() {
+    const SoftwareOpenGL::TChoice& choice = SoftwareOpenGL::Chosen();
+    if (SoftwareOpenGL::KnownToFallShort(choice)) return choice.probe->offered;
+    return StartupCheck::OpenGLFound();
+}
 
 QString Port::NeededOpenGL() { return StartupCheck::Named(StartupCheck::NeededOpenGL); }
