@@ -7,7 +7,6 @@
 #include "FrameChecks.h"
 #include "GameFixture.h"
 
-#include "framework/core/FloatAnimation.h"
 #include "framework/render/Viewport3D.h"
 #include "framework/widgets/Controls.h"
 #include "framework/widgets/Popup.h"
@@ -74,13 +73,14 @@ class TestWindowShape : public QObject {
         QTRY_COMPARE(form->size(), window);
     }
 
-    // A finger on the view's empty top left corner, where it does nothing but be a touch.
+    // A finger's tap at a point of the window.
     void Tap(QPoint at) {
         QWindow* window = form->windowHandle();
         QTest::touchEvent(window, touchScreen.get()).press(0, at, window);
         QTest::touchEvent(window, touchScreen.get()).release(0, at, window);
         QCoreApplication::processEvents();
     }
+    // On the view's empty top left corner, where a tap does nothing but be a touch.
     void TapEmptyView() { Tap(form->Viewport3D1->mapTo(form, QPoint(3, 3))); }
 
     void Turn(QSize window) {

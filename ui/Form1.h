@@ -106,8 +106,9 @@ private:
     // The window's shape and the hand that plays it. Places the view, the panel and the
     // panel's controls for the window's shape and the pointer in use.
     void ArrangeForShape();
-    void ArrangeSidePanel(int buttonHeight);
-    void ArrangeBand(int buttonHeight);
+    // `stepHeight`: how tall Previous and Next are.
+    void ArrangeSidePanel(int stepHeight);
+    void ArrangeBand(int stepHeight);
     // Whether the texts speak of swipes and taps rather than keys and clicks.
     bool SpeaksOfTouch() const { return FSpeaksOfTouch; }
     // Words and sizes for the last input, where it changes them.
