@@ -109,7 +109,7 @@ class TestWindowShape : public QObject {
             {form->B_Next, {Form1Texts::Next}},
             {form->L_Stage, {Form1Texts::StageName(64)}},
             {form->L_Timer, {Form1Texts::Seconds(999)}},
-            {form->L_Attention, {Form1Texts::Instruction, Form1Texts::TapInstruction, Form1Texts::Correct}},
+            {form->L_Attention, Form1Texts::Messages()},
             {form->Label2, {form->Label2->text()}},
         };
         for (const TShows& each : shown) {

@@ -84,7 +84,7 @@ public:
     bool IsGameGoing() const { return GameIsGoing; }
     std::int32_t TimerCount() const { return timercount; }
     // Whether the panel is the band along the bottom edge, for a window taller than wide.
-    bool PanelIsBand() const { return FPanelIsBand; }
+    bool PanelIsBand() const { return height() > width(); }
     // Whether the buttons are sized for fingers.
     bool SizedForFingers() const { return FSizedForFingers; }
 
@@ -137,7 +137,6 @@ private:
     std::unique_ptr<TQelStage> QelStage;
     bool GameIsGoing = false;
     std::int32_t timercount = 0;
-    bool FPanelIsBand = false;
     bool FSizedForFingers = false;
     bool FSpeaksOfTouch = false;
 };

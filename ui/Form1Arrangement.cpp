@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <initializer_list>
 
 namespace {
 constexpr int PanelWidth = 169;
@@ -42,7 +41,7 @@ constexpr int BandTimerWidth = 72;
 constexpr int StartHeight = 49;
 
 // How tall `label` draws the tallest of `texts` wrapped to `width`.
-int TextHeight(QLabel* label, std::initializer_list<QString> texts, int width) {
+int TextHeight(QLabel* label, const QStringList& texts, int width) {
     label->ensurePolished();
     const QFontMetrics metrics(label->font());
     int height = 0;
@@ -75,13 +74,12 @@ void TForm1::UseWords(bool touch) {
 void TForm1::ArrangeForShape() {
     FSizedForFingers = Port::PointerIsFinger() || InputTracker->TouchSeen();
     const int stepHeight = FSizedForFingers ? FingerSize : MouseStepHeight;
-    FPanelIsBand = height() > width();
-    if (FPanelIsBand) {
+    if (PanelIsBand()) {
         ArrangeBand(stepHeight);
     } else {
         ArrangeSidePanel(stepHeight);
     }
-    const float fieldOfView = FPanelIsBand ? BandFieldOfView : SidePanelFieldOfView;
+    const float fieldOfView = PanelIsBand() ? BandFieldOfView : SidePanelFieldOfView;
     if (Camera1->FieldOfView() != fieldOfView) Camera1->SetFieldOfView(fieldOfView);
     const int holderHeight = int(ToolbarPopup->Height());
     ToolbarHolder->setGeometry(0, height() - holderHeight, width(), holderHeight);
@@ -128,9 +126,7 @@ void TForm1::ArrangeSidePanel(int stepHeight) {
     y += stepHeight + 4;
     L_Timer->setGeometry(9, y, 120, 25);
     y += 25 + 4;
-    const int attention = TextHeight(L_Attention,
-                                     {Form1Texts::Instruction, Form1Texts::TapInstruction, Form1Texts::Correct},
-                                     labelWidth);
+    const int attention = TextHeight(L_Attention, Form1Texts::Messages(), labelWidth);
     const int hint = TextHeight(Label2, {Label2->text()}, labelWidth);
     const int gap = Margin / 2;
     Panel2->setGeometry(8, y, 153, std::max(height() - y - Margin, attention + hint + 3 * gap));
@@ -155,9 +151,7 @@ void TForm1::ArrangeBand(int stepHeight) {
     // Room for the longest words either way, so that the band, and the grid above it,
     // stay put when the words change with the hand.
     const int textWidth = across - 2 * Margin;
-    const int attention = TextHeight(L_Attention,
-                                     {Form1Texts::Instruction, Form1Texts::TapInstruction, Form1Texts::Correct},
-                                     textWidth);
+    const int attention = TextHeight(L_Attention, Form1Texts::Messages(), textWidth);
     const int hint = TextHeight(Label2, {Form1Texts::EscapeHint, Form1Texts::SwipeHint}, textWidth);
     L_Attention->setGeometry(Margin, Margin / 2, textWidth, attention);
     Label2->setGeometry(Margin, Margin / 2 + attention, textWidth, hint);

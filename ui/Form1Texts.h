@@ -26,6 +26,8 @@ inline const QString CloseApplication = QStringLiteral("Close Application");
 
 inline const QString& MenuHint(bool touch) { return touch ? SwipeHint : EscapeHint; }
 inline const QString& InstructionFor(bool touch) { return touch ? TapInstruction : Instruction; }
+// Every message the panel's message line shows, for room to be made for the longest.
+inline QStringList Messages() { return {Instruction, TapInstruction, Correct}; }
 
 // "Stage1" to "Stage65" for stage index 0 to 64.
 inline QString StageName(int index) { return QStringLiteral("Stage") + QString::number(index + 1); }
