@@ -5,7 +5,7 @@
 // window (a QOpenGLWindow in a window container, cleared: bench/BareWindows.h); a
 // QOpenGLWidget window is shown for reference.
 //
-//   launch to first frame                                         <= 1.5
+//   launch to first frame                                         <= 1.1
 //   peak RSS after Start of a 10 x 10 stage                       <= 1.4
 //
 // Motion: the floor is the same window drawing the same moving grid straight to the
@@ -18,8 +18,9 @@
 //
 // no frame later than two ticks of the animation clock after the one before, and the
 // game draws no frame in 5 s while nothing moves. Also shown, without a target: the time
-// from Start to the first frame of a 10 x 10 grid, and on Windows what the probe of the
-// system's OpenGL cost at start-up.
+// from Start to the first frame of a 10 x 10 grid, where each window's launch goes (the
+// end of each start-up step, from main()), and on Windows what the probe of the system's
+// OpenGL took on its own thread and what of it start-up waited for.
 //
 // Run without arguments it is the driver:  bench_window [--runs N] [--seconds S]
 // The roles it starts itself in, each printing what it measured on one line:
@@ -71,10 +72,17 @@ constexpr int RedrawMs = 30;       // the animation clock's pace
 // What one role measured; printed as "key value" pairs on one line.
 std::map<std::string, double> results;
 
+// Where the time to the first frame goes: each step's end, in ms from main(). The game
+// has all five; the bare windows have no check.
+const Bench::Clock::time_point mainEntered = Bench::Clock::now();
+const char* const LaunchSteps[] = {"app", "check", "window", "shown", "frame"};
+void Mark(const char* step) { results[std::string("at_") + step] = Bench::MillisecondsSince(mainEntered); }
+
 void Report() {
     results["peak_kib"] = double(Bench::PeakResidentKiB());
 #ifdef _WIN32
     results["probe_ms"] = SoftwareOpenGL::Chosen().probeMilliseconds;
+    results["probe_waited_ms"] = SoftwareOpenGL::Chosen().waitedMilliseconds;
 #endif
     for (const auto& [key, value] : results) std::printf("%s %.3f ", key.c_str(), value);
     std::printf("\n");
@@ -119,10 +127,13 @@ private:
 constexpr int WarmUpMs = 1500;
 
 int RunGame(const QString& mode, int stage, double seconds) {
+    Mark("app");
     TForm1::DescribeApplication();
     if (!Application::CheckMachine(TForm1::DrawnTexts())) return 1;
+    Mark("check");
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
+    Mark("window");
     TViewport3D* viewport = form->Viewport3D1;
     MotionMeter meter;
     QObject::connect(viewport, &TViewport3D::frameDrawn, &meter, [&meter] { meter.Frame(); });
@@ -132,6 +143,7 @@ int RunGame(const QString& mode, int stage, double seconds) {
     };
     QObject::connect(viewport, &TViewport3D::frameDrawn, form.get(), [&] {
         if (mode == u"--launch") {
+            Mark("frame");
             QApplication::quit();
         } else if (mode == u"--memory") {
             start(TenByTenStage);
@@ -162,6 +174,7 @@ int RunGame(const QString& mode, int stage, double seconds) {
         }
     }, Qt::SingleShotConnection);
     Port::ShowMainWindow(form.get());
+    Mark("shown");
     QApplication::exec();
     results["frames"] = double(meter.frames);
     form.reset();
@@ -170,6 +183,7 @@ int RunGame(const QString& mode, int stage, double seconds) {
 }
 
 int RunBare(const QString& mode, Bench::BareWindow bare, double seconds) {
+    Mark("window");
     MotionMeter meter;
     bare.onFrame([&meter] { meter.Frame(); });
     QTimer redraw;
@@ -183,10 +197,12 @@ int RunBare(const QString& mode, Bench::BareWindow bare, double seconds) {
             redraw.start(RedrawMs);
             QTimer::singleShot(WarmUpMs, &meter, [&meter, seconds] { meter.Measure(seconds); });
         } else {
+            Mark("frame");
             QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
         }
     });
     Port::ShowMainWindow(bare.window.get());
+    Mark("shown");
     return QApplication::exec();
 }
 
@@ -226,7 +242,8 @@ void Row(const char* figure, double value, double floor, double reference, doubl
 int Drive(int runs, double seconds) {
     const QStringList roles = {QStringLiteral("game"), QStringLiteral("floor"), QStringLiteral("widget")};
     std::map<QString, std::vector<double>> launch, memory, idle;
-    std::map<QString, std::vector<double>> cpu, fps, cpuPerFrame, gap, startToGrid, probe;
+    std::map<QString, std::vector<double>> cpu, fps, cpuPerFrame, gap, startToGrid, probe, probeWaited;
+    std::map<QString, std::map<std::string, std::vector<double>>> steps;
     const std::pair<const char*, int> moving[] = {{"Stage14 spinning", SpinningStage},
                                                   {"Stage53 tumbling", TumblingStage}};
     auto roleOf = [](const char* kind, int stage) { return QStringLiteral("%1:%2").arg(QLatin1String(kind)).arg(stage); };
@@ -237,7 +254,12 @@ int Drive(int runs, double seconds) {
             double wall = 0;
             if (auto values = Launch({QStringLiteral("--launch"), role}, &wall); !values.empty()) {
                 probe[role].push_back(values["probe_ms"]);
+                probeWaited[role].push_back(values["probe_waited_ms"]);
                 launch[role].push_back(wall);
+                for (const char* step : LaunchSteps) {
+                    if (const auto at = values.find(std::string("at_") + step); at != values.end())
+                        steps[role][step].push_back(at->second);
+                }
             }
             if (auto values = Launch({QStringLiteral("--memory"), role}); !values.empty())
                 memory[role].push_back(values["peak_kib"]);
@@ -273,8 +295,20 @@ int Drive(int runs, double seconds) {
     };
     std::printf("%-40s %9s %9s %8s %9s %8s %7s\n", "start-up and memory", "game", "floor", "ratio", "widget",
                 "w/floor", "target");
-    startRow("launch to first frame, ms", launch, 1, 1.5);
+    startRow("launch to first frame, ms", launch, 1, 1.1);
     startRow("peak RSS (game: after Start 10x10), MiB", memory, 1.0 / 1024, 1.4);
+    std::printf("\n%-40s", "launch steps, ms from main() to the end of");
+    for (const char* step : LaunchSteps) std::printf(" %7s", step);
+    std::printf("\n");
+    for (const QString& role : roles) {
+        std::printf("  %-38s", qPrintable(role));
+        for (const char* step : LaunchSteps) {
+            const auto& at = steps[role][step];
+            if (at.empty()) std::printf(" %7s", "-");
+            else std::printf(" %7.1f", median(at));
+        }
+        std::printf("\n");
+    }
     // Motion: the game against the empty window, what showing frames costs with nothing
     // in them.
     std::printf("\n%-40s %9s %9s %8s %9s %8s %7s\n", "motion (floor draws the same grid)", "game", "floor",
@@ -303,7 +337,8 @@ int Drive(int runs, double seconds) {
     }
     std::printf("\n%-40s %9.1f\n", "Start to first 10x10 grid frame, ms", median(startToGrid["game"]));
 #ifdef _WIN32
-    std::printf("%-40s %9.1f\n", "OpenGL probe at start-up, ms", median(probe["game"]));
+    std::printf("%-40s %9.1f\n", "OpenGL probe on its own thread, ms", median(probe["game"]));
+    std::printf("%-40s %9.1f\n", "  of which start-up waited for, ms", median(probeWaited["game"]));
 #endif
     const double idleFrames = median(idle["game"]);
     missed += idleFrames != 0;
@@ -334,6 +369,7 @@ int main(int argc, char* argv[]) {
         // the same OpenGL.
         QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(false));
         QApplication app(argc, argv);
+        Mark("app");
         status = RunBare(QString::fromLatin1(mode), Bench::MakeBareWindow(role == u"floor"), seconds);
     } else if (const int stage = role.section(u':', 1).toInt(); role.startsWith(u"scene:") && stage >= 0 &&
                                                                  stage < TQelStage::PairCount * TQelStage::LevelCount) {

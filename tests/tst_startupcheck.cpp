@@ -60,6 +60,24 @@ QList<HWND> MessageBoxes(DWORD process) {
     return search.found;
 }
 #endif
+// Message boxes are modal: whoever finds one open dismisses it, as a player would, for as
+// long as this lives.
+class TBoxDismisser {
+public:
+    TBoxDismisser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++dismissed;
+                box->accept();
+            }
+        });
+        timer_.start(50);
+    }
+    int dismissed = 0;
+
+private:
+    QTimer timer_;
+};
 }  // namespace
 
 class TestStartupCheck : public QObject {
@@ -71,6 +89,38 @@ private slots:
         QVERIFY(!JapaneseFont::EmbeddedFamily().isEmpty());
         QCOMPARE(StartupCheck::MissingCharacters(TForm1::DrawnTexts()), QString());
         QCOMPARE(StartupCheck::FontProblem(TForm1::DrawnTexts()), QString());
+    }
+
+    // The whole check as the game runs it, the fonts asked on a thread of their own
+    // beside the OpenGL check: what the fonts lack still stops the game, and the texts
+    // are checked in the font they will be drawn in, the carried family included (with
+    // no installed fonts, the default font alone draws none of the game's characters).
+    void machineCheck_data() {
+        QTest::addColumn<QString>("texts");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("the game's texts") << TForm1::DrawnTexts() << true;
+        if (FontsHidden()) QTest::newRow("a character no font has") << QStringLiteral("猫") << false;
+    }
+
+    void machineCheck() {
+        QFETCH(QString, texts);
+        QFETCH(bool, passes);
+        // The application's font without the carried family, as before the check.
+        const QFont before = QApplication::font();
+        QStringList plain = before.families();
+        plain.removeAll(JapaneseFont::EmbeddedFamily());
+        QFont font = before;
+        font.setFamilies(plain);
+        QApplication::setFont(font);
+        const TBoxDismisser player;
+        QCOMPARE(Application::CheckMachine(texts), passes);
+        // What stops the game is told in a box as well as on stderr.
+        QCOMPARE(player.dismissed, passes ? 0 : 1);
+        const QStringList families = QApplication::font().families();
+        QVERIFY2(!families.isEmpty() && families.last() == JapaneseFont::EmbeddedFamily(),
+                 qPrintable(families.join(u", ")));
+        QCOMPARE(families.count(JapaneseFont::EmbeddedFamily()), 1);
+        QApplication::setFont(before);
     }
 
     void fontProblemSaysHowToGetAFont() {
@@ -412,18 +462,9 @@ private slots:
         if (!FontsHidden()) QSKIP("needs the environment without fonts");
         QFETCH(QString, problem);
         QFETCH(bool, boxShown);
-        bool shown = false;
-        // The box is modal: whoever finds it open dismisses it, as a player would.
-        QTimer dismiss;
-        QObject::connect(&dismiss, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = true;
-                box->accept();
-            }
-        });
-        dismiss.start(50);
+        const TBoxDismisser player;
         StartupCheck::Report({problem});
-        QCOMPARE(shown, boxShown);
+        QCOMPARE(player.dismissed > 0, boxShown);
     }
 };
 

@@ -5,12 +5,16 @@
 #include "framework/platform/StartupCheck.h"
 
 #include <QByteArray>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,12 +76,63 @@ public:
     THoldMessages(const THoldMessages&) = delete;
     THoldMessages& operator=(const THoldMessages&) = delete;
 };
+
+// Runs `work` on a thread of its own where Qt was built with threads, and otherwise (a
+// browser's single-threaded build) when its result is asked for.
+template <typename Work>
+auto Beside(Work work) {
+#if QT_CONFIG(thread)
+    return std::async(std::launch::async, std::move(work));
+#else
+    return std::async(std::launch::deferred, std::move(work));
+#endif
+}
+
+// The family Japanese falls back to, found on a thread of its own from the moment the
+// application object exists: registering the carried font, and Qt listing the system's
+// fallback fonts, which it does the first time a font with a fallback family is asked
+// for a character (a fifth of a second under Wine, where every installed family is
+// read). Qt's font database is shared by every thread, so the font check and the
+// window's first texts then find both done.
+std::future<QString> fontsPrepared;
+
+void PrepareFonts() {
+    fontsPrepared = Beside([font = QGuiApplication::font()] {
+        const QString family = JapaneseFont::BestFamily();
+        QFontMetrics(JapaneseFont::FallingBackTo(font, family)).inFont(QChar(u'あ'));
+        return family;
+    });
+    // Whoever does not wait for them still must before the application object goes,
+    // and with it the font database the thread reads.
+    qAddPostRoutine([] {
+        if (fontsPrepared.valid()) fontsPrepared.wait();
+    });
+}
+
+QString PreparedFontFamily() {
+    return fontsPrepared.valid() ? fontsPrepared.get() : JapaneseFont::BestFamily();
+}
+
+// Once the application object is made: the fonts set going, then the port's graphics
+// set-up settled, before anything can draw (a probe of the driver it left running
+// meanwhile, the fonts overlap).
+struct TAfterMaking {
+    TAfterMaking() = default;
+    ~TAfterMaking() {
+        PrepareFonts();
+        Port::SettleGraphics();
+    }
+    TAfterMaking(const TAfterMaking&) = delete;
+    TAfterMaking& operator=(const TAfterMaking&) = delete;
+};
 }  // namespace
 
 void Application::PrepareGraphics() { Port::PrepareGraphics(); }
 
 QApplication Application::Create(int& argc, char* argv[]) {
     Port::TuneAllocator();
+    // Locals go after the object returned is made.
+    const TAfterMaking after;
     // Qt alone decides which window system to open, from its environment variables,
     // the session type and its plugins; only its failure is caught here.
     const THoldMessages hold;
@@ -85,8 +140,14 @@ QApplication Application::Create(int& argc, char* argv[]) {
 }
 
 bool Application::CheckMachine(const QString& texts) {
-    JapaneseFont::InstallFallback();
-    const QStringList problems = StartupCheck::Problems(texts);
+    // The fonts were set going as the application object was made; the OpenGL check,
+    // which waits on loading the driver, runs meanwhile.
+    const QString openGLProblem = StartupCheck::OpenGLProblem();
+    QGuiApplication::setFont(JapaneseFont::FallingBackTo(QGuiApplication::font(), PreparedFontFamily()));
+    QStringList problems;
+    for (const QString& problem : {StartupCheck::FontProblem(texts), openGLProblem}) {
+        if (!problem.isEmpty()) problems << problem;
+    }
     if (problems.isEmpty()) return true;
     StartupCheck::Report(problems);
     return false;

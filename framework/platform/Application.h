@@ -14,8 +14,9 @@ void PrepareGraphics();
 // Wayland socket), ends the process with one line on stderr naming the display tried,
 // and status 1.
 QApplication Create(int& argc, char* argv[]);
-// After it exists: gives the default font its Japanese fallback, then checks that the
-// machine can draw `texts` and has OpenGL to draw with (OpenGL ES where only that is
-// enough). Reports what is missing and returns false.
+// After it exists: checks that the machine can draw `texts` and has OpenGL to draw with
+// (OpenGL ES where only that is enough), the fonts on a thread of their own meanwhile,
+// and gives the default font its Japanese fallback. Reports what is missing and returns
+// false.
 bool CheckMachine(const QString& texts);
 }  // namespace Application

@@ -21,6 +21,9 @@ namespace Port {
 // Graphics set-up, before the application object exists: the default surface format
 // every 3D widget draws with and, where the port must choose, who draws it.
 void PrepareGraphics();
+// Once the application object exists and before anything draws: settles what
+// PrepareGraphics began and left running beside the object's making.
+void SettleGraphics();
 // Allocator settings, before the application object exists.
 void TuneAllocator();
 

@@ -20,8 +20,8 @@ QString StartupCheck::MissingCharacters(const QString& texts, const QFont& font)
     return missing;
 }
 
-QString StartupCheck::FontProblem(const QString& texts) {
-    const QString missing = MissingCharacters(texts);
+QString StartupCheck::FontProblem(const QString& texts, const QFont& font) {
+    const QString missing = MissingCharacters(texts, font);
     if (missing.isEmpty()) return {};
     return QStringLiteral(
                "No installed font can draw the Japanese characters of this program (%1 missing)")
@@ -92,14 +92,6 @@ QString StartupCheck::OpenGLProblem() {
     // The driver search only runs where something is wrong.
     const std::optional<TOpenGL> found = Port::ChooseOpenGL();
     return Enough(found) ? QString() : OpenGLProblem(found, Port::OpenGLRemedy(found));
-}
-
-QStringList StartupCheck::Problems(const QString& texts) {
-    QStringList problems;
-    for (const QString& problem : {FontProblem(texts), OpenGLProblem()}) {
-        if (!problem.isEmpty()) problems << problem;
-    }
-    return problems;
 }
 
 void StartupCheck::Report(const QStringList& problems) {

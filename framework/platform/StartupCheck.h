@@ -35,7 +35,8 @@ bool Enough(const std::optional<TOpenGL>& found);
 
 // The characters of `texts` that no installed font can draw, each once, in order.
 QString MissingCharacters(const QString& texts, const QFont& font = QGuiApplication::font());
-QString FontProblem(const QString& texts);
+// What keeps `font` from drawing `texts`, or empty. Safe on any thread.
+QString FontProblem(const QString& texts, const QFont& font = QGuiApplication::font());
 // What a context made with `format` offers, or none where none can be made.
 std::optional<TOpenGL> OpenGLFound(const QSurfaceFormat& format = QSurfaceFormat::defaultFormat());
 // What keeps the program from drawing with `found`, or empty; the statement is followed
@@ -49,8 +50,6 @@ bool IsSoftwareRenderer(const QString& renderer);
 
 // Qt's message made one line, to follow a statement of ours; empty for an empty one.
 QString QtSays(const QString& qtMessage);
-// Every problem found; empty when the program can run.
-QStringList Problems(const QString& texts);
 // Tells the user on stderr and the way the port shows problems (Port::ShowProblems),
 // returning once the user has seen them or nobody can.
 void Report(const QStringList& problems);

@@ -48,18 +48,25 @@ QStringList JapaneseFont::JapaneseFamilies() {
     return families;
 }
 
-QString JapaneseFont::InstallFallback() {
+QString JapaneseFont::BestFamily() {
     // The carried font wins anyway, and asking the font database for every Japanese
     // family costs a scan of all installed fonts (a third of a second under Wine).
-    QString best = EmbeddedFamily();
-    if (best.isEmpty()) best = JapaneseFamilies().value(0);
-    if (best.isEmpty()) return {};
-    QFont font = QGuiApplication::font();
+    const QString embedded = EmbeddedFamily();
+    return embedded.isEmpty() ? JapaneseFamilies().value(0) : embedded;
+}
+
+QFont JapaneseFont::FallingBackTo(QFont font, const QString& family) {
+    if (family.isEmpty()) return font;
     QStringList families = font.families();
     if (families.isEmpty()) families << font.family();
-    families.removeAll(best);
-    families << best;
+    families.removeAll(family);
+    families << family;
     font.setFamilies(families);
-    QGuiApplication::setFont(font);
+    return font;
+}
+
+QString JapaneseFont::InstallFallback() {
+    const QString best = BestFamily();
+    if (!best.isEmpty()) QGuiApplication::setFont(FallingBackTo(QGuiApplication::font(), best));
     return best;
 }

@@ -19,6 +19,12 @@ QString EmbeddedFamily();
 // Families that cover Japanese, best first: the carried one, then the installed ones
 // (Noto Sans CJK JP leads), which only stand in should the carried one fail.
 QStringList JapaneseFamilies();
+// The family Japanese is drawn in: the carried one, else the best installed one; empty
+// where there is none. Registers the carried font; safe on any thread.
+QString BestFamily();
+// `font` with `family` as its last family, so that it draws what its own families lack;
+// `font` itself where `family` is empty.
+QFont FallingBackTo(QFont font, const QString& family);
 // Makes the application's default font fall back to the best Japanese family.
 // Returns that family, or an empty string where there is none.
 QString InstallFallback();

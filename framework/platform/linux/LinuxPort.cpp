@@ -9,6 +9,9 @@
 
 void Port::PrepareGraphics() { QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(false)); }
 
+// Nothing was begun that could still be running.
+void Port::SettleGraphics() {}
+
 void Port::TuneAllocator() {
 #ifdef __GLIBC__
     // glibc raises the size from which it maps blocks of their own to the largest block

@@ -19,6 +19,9 @@ void Port::PrepareGraphics() {
     QSurfaceFormat::setDefaultFormat(format);
 }
 
+// Nothing was begun that could still be running.
+void Port::SettleGraphics() {}
+
 // Nothing to tune: a WebAssembly program's memory only ever grows, so nothing freed
 // could go back to the system.
 void Port::TuneAllocator() {}

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <future>
 #include <vector>
 
 namespace {
@@ -202,6 +203,15 @@ QString Described(const std::optional<StartupCheck::TOpenGL>& found) {
         .arg(found->renderer);
 }
 
+// The choice in the making: QT_OPENGL_DLL as found, and the probe running meanwhile.
+struct TProbeTimed {
+    SoftwareOpenGL::TProbe probe;
+    double milliseconds = 0;
+};
+bool choosingStarted = false;
+QString userDll;
+std::future<TProbeTimed> probing;
+
 SoftwareOpenGL::TChoice chosen;
 bool choiceMade = false;
 }  // namespace
@@ -255,27 +265,47 @@ SoftwareOpenGL::TChoice SoftwareOpenGL::Decide(const QString& userDll,
     return choice;
 }
 
-void SoftwareOpenGL::Choose() {
-    if (choiceMade) return;
-    choiceMade = true;
-    QElapsedTimer clock;
-    clock.start();
+void SoftwareOpenGL::StartChoosing() {
+    if (choosingStarted) return;
+    choosingStarted = true;
     // A player or a support person who names a DLL knows better than any probe.
-    const QString userDll = qEnvironmentVariable("QT_OPENGL_DLL");
+    userDll = qEnvironmentVariable("QT_OPENGL_DLL");
+    if (!userDll.isEmpty()) return;
+    probing = std::async(std::launch::async, [] {
+        QElapsedTimer clock;
+        clock.start();
+        TProbeTimed timed{ProbeSystem()};
+        timed.milliseconds = double(clock.nsecsElapsed()) / 1e6;
+        return timed;
+    });
+}
+
+void SoftwareOpenGL::FinishChoosing() {
+    if (choiceMade) return;
+    StartChoosing();
+    choiceMade = true;
+    QElapsedTimer waited;
+    waited.start();
     std::optional<TProbe> probe;
-    if (userDll.isEmpty()) probe = ProbeSystem();
-    const double probeMilliseconds = double(clock.nsecsElapsed()) / 1e6;
+    double probeMilliseconds = 0;
+    if (probing.valid()) {
+        const TProbeTimed timed = probing.get();
+        probe = timed.probe;
+        probeMilliseconds = timed.milliseconds;
+    }
+    const double waitedMilliseconds = double(waited.nsecsElapsed()) / 1e6;
     chosen = Decide(userDll, probe, MissingIn(ExecutableFolder()));
     chosen.probeMilliseconds = probeMilliseconds;
+    chosen.waitedMilliseconds = waitedMilliseconds;
     // Qt reads it when it loads OpenGL for the first context, and for the whole process.
     if (chosen.software) qputenv("QT_OPENGL_DLL", Dlls.first().toLatin1());
-    qCDebug(
-        lcChoice, "QT_OPENGL_DLL %s; system OpenGL %s, %s; %s (%.1f ms)",
-        userDll.isEmpty() ? "not set" : qPrintable(userDll),
-        probe ? qPrintable(Described(probe->offered)) : "not tried",
-        probe && probe->draws ? "draws" : "does not draw",
-        chosen.software ? "drawing with the software renderer" : "drawing with the system's OpenGL",
-        probeMilliseconds);
+    qCDebug(lcChoice,
+            "QT_OPENGL_DLL %s; system OpenGL %s, %s; %s (probed in %.1f ms, %.1f ms of it waited for)",
+            userDll.isEmpty() ? "not set" : qPrintable(userDll),
+            probe ? qPrintable(Described(probe->offered)) : "not tried",
+            probe && probe->draws ? "draws" : "does not draw",
+            chosen.software ? "drawing with the software renderer" : "drawing with the system's OpenGL",
+            probeMilliseconds, waitedMilliseconds);
 }
 
 const SoftwareOpenGL::TChoice& SoftwareOpenGL::Chosen() { return chosen; }

@@ -11,9 +11,9 @@
 // drivers stop short of the 3.3 the 3D view needs. For them the game carries Mesa's
 // software renderer beside its executable (opengl32sw.dll and the libgallium_wgl.dll it
 // loads), and Qt draws with it when QT_OPENGL_DLL names it before the first context.
-// Which of the two draws is settled once, before the application object exists: the
-// system's own OpenGL is tried the way the 3D view uses it, and only where it falls
-// short does the software renderer take over. A GPU that can draw always wins.
+// Which of the two draws is settled once, before the first OpenGL context: the system's
+// own OpenGL is tried the way the 3D view uses it, and only where it falls short does
+// the software renderer take over. A GPU that can draw always wins.
 namespace SoftwareOpenGL {
 // The DLLs of the software renderer: the one Qt loads first, then what it loads itself.
 inline const QStringList Dlls{QStringLiteral("opengl32sw.dll"),
@@ -34,7 +34,8 @@ struct TChoice {
     std::optional<TProbe> probe;  // none where the setting above made probing pointless
     QStringList missing;          // software DLLs not beside the executable
     bool software = false;        // QT_OPENGL_DLL set here, to the software renderer
-    double probeMilliseconds = 0;
+    double probeMilliseconds = 0;   // what the probe took, on its own thread
+    double waitedMilliseconds = 0;  // what of it start-up waited for
 };
 
 // The choice for what was found: the software renderer where the system's OpenGL cannot
@@ -49,10 +50,15 @@ TProbe ProbeSystem();
 // The software DLLs of Dlls that are not in `folder`.
 QStringList MissingIn(const QString& folder);
 
-// Probes, decides and, where the software renderer is chosen, sets QT_OPENGL_DLL for this
-// process. Call once, before the application object and its first OpenGL context exist.
-void Choose();
-// What Choose() settled; a default choice before it ran.
+// Starts the probe on a thread of its own, where QT_OPENGL_DLL names no DLL: it takes a
+// tenth of a second under Wine, most of it the driver loading, which can pass while the
+// application object is made. Call before the application object exists.
+void StartChoosing();
+// Waits for the probe, decides and, where the software renderer is chosen, sets
+// QT_OPENGL_DLL for this process (starting the probe first where nothing has). Call
+// once the application object exists, before its first OpenGL context.
+void FinishChoosing();
+// What FinishChoosing() settled; a default choice before it ran.
 const TChoice& Chosen();
 // Whether `choice` already shows that nothing can draw the 3D view: the system's OpenGL
 // offered less than the 3D view needs and the software renderer cannot take over, for

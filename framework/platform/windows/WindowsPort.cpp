@@ -7,10 +7,13 @@
 
 void Port::PrepareGraphics() {
     // Where the system's OpenGL cannot draw the 3D view, the software renderer the game
-    // carries does; Qt must be told before it loads OpenGL for its first context.
-    SoftwareOpenGL::Choose();
+    // carries does. Finding out is begun here and goes on beside the making of the
+    // application object; Qt must be told before it loads OpenGL for its first context.
+    SoftwareOpenGL::StartChoosing();
     QSurfaceFormat::setDefaultFormat(StartupCheck::GraphicsFormat(false));
 }
+
+void Port::SettleGraphics() { SoftwareOpenGL::FinishChoosing(); }
 
 // Nothing to tune: the settings that keep freed frame-sized buffers from lingering in the
 // heap are glibc's (platform/linux/LinuxPort.cpp).
