@@ -113,9 +113,9 @@ QString PreparedFontFamily() {
     return fontsPrepared.valid() ? fontsPrepared.get() : JapaneseFont::BestFamily();
 }
 
-// Once the application object is made: the fonts set going, then the port's graphics
-// set-up settled, before anything can draw (a probe of the driver it left running
-// meanwhile, the fonts overlap).
+// Once the application object is made: the fonts set going first, so that they overlap
+// whatever the port's graphics set-up still has running (a probe of the driver), then
+// that set-up settled, before anything can draw.
 struct TAfterMaking {
     TAfterMaking() = default;
     ~TAfterMaking() {

@@ -20,8 +20,8 @@ QString StartupCheck::MissingCharacters(const QString& texts, const QFont& font)
     return missing;
 }
 
-QString StartupCheck::FontProblem(const QString& texts, const QFont& font) {
-    const QString missing = MissingCharacters(texts, font);
+QString StartupCheck::FontProblem(const QString& texts) {
+    const QString missing = MissingCharacters(texts);
     if (missing.isEmpty()) return {};
     return QStringLiteral(
                "No installed font can draw the Japanese characters of this program (%1 missing)")

@@ -35,8 +35,7 @@ bool Enough(const std::optional<TOpenGL>& found);
 
 // The characters of `texts` that no installed font can draw, each once, in order.
 QString MissingCharacters(const QString& texts, const QFont& font = QGuiApplication::font());
-// What keeps `font` from drawing `texts`, or empty. Safe on any thread.
-QString FontProblem(const QString& texts, const QFont& font = QGuiApplication::font());
+QString FontProblem(const QString& texts);
 // What a context made with `format` offers, or none where none can be made.
 std::optional<TOpenGL> OpenGLFound(const QSurfaceFormat& format = QSurfaceFormat::defaultFormat());
 // What keeps the program from drawing with `found`, or empty; the statement is followed
