@@ -60,6 +60,7 @@ QList<HWND> MessageBoxes(DWORD process) {
     return search.found;
 }
 #endif
+
 // Message boxes are modal: whoever finds one open dismisses it, as a player would, for as
 // long as this lives.
 class TBoxDismisser {
@@ -91,10 +92,10 @@ private slots:
         QCOMPARE(StartupCheck::FontProblem(TForm1::DrawnTexts()), QString());
     }
 
-    // The whole check as the game runs it, the fonts asked on a thread of their own
-    // beside the OpenGL check: what the fonts lack still stops the game, and the texts
-    // are checked in the font they will be drawn in, the carried family included (with
-    // no installed fonts, the default font alone draws none of the game's characters).
+    // The whole check as the game runs it, the fonts read on a thread of their own since
+    // the application object was made: what the fonts lack still stops the game and is
+    // told in a box, and either way the default font falls back to the carried family,
+    // once.
     void machineCheck_data() {
         QTest::addColumn<QString>("texts");
         QTest::addColumn<bool>("passes");

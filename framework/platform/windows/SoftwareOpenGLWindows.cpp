@@ -203,11 +203,12 @@ QString Described(const std::optional<StartupCheck::TOpenGL>& found) {
         .arg(found->renderer);
 }
 
-// The choice in the making: QT_OPENGL_DLL as found, and the probe running meanwhile.
+// What the probe found, and what it took on its thread.
 struct TProbeTimed {
     SoftwareOpenGL::TProbe probe;
     double milliseconds = 0;
 };
+// The choice in the making: QT_OPENGL_DLL as found, and the probe running meanwhile.
 bool choosingStarted = false;
 QString userDll;
 std::future<TProbeTimed> probing;
