@@ -143,7 +143,7 @@ bool Application::CheckMachine(const QString& texts) {
     // The fonts were set going as the application object was made; the OpenGL check,
     // which waits on loading the driver, runs meanwhile.
     const QString openGLProblem = StartupCheck::OpenGLProblem();
-    QGuiApplication::setFont(JapaneseFont::FallingBackTo(QGuiApplication::font(), PreparedFontFamily()));
+    JapaneseFont::InstallFallback(PreparedFontFamily());
     QStringList problems;
     for (const QString& problem : {StartupCheck::FontProblem(texts), openGLProblem}) {
         if (!problem.isEmpty()) problems << problem;

@@ -65,8 +65,7 @@ QFont JapaneseFont::FallingBackTo(QFont font, const QString& family) {
     return font;
 }
 
-QString JapaneseFont::InstallFallback() {
-    const QString best = BestFamily();
-    if (!best.isEmpty()) QGuiApplication::setFont(FallingBackTo(QGuiApplication::font(), best));
-    return best;
+QString JapaneseFont::InstallFallback(const QString& family) {
+    if (!family.isEmpty()) QGuiApplication::setFont(FallingBackTo(QGuiApplication::font(), family));
+    return family;
 }

@@ -25,7 +25,7 @@ QString BestFamily();
 // `font` with `family` as its last family, so that it draws what its own families lack;
 // `font` itself where `family` is empty.
 QFont FallingBackTo(QFont font, const QString& family);
-// Makes the application's default font fall back to the best Japanese family.
-// Returns that family, or an empty string where there is none.
-QString InstallFallback();
+// Makes the application's default font fall back to `family`, the best Japanese family
+// unless told. Returns that family, or an empty string where there is none.
+QString InstallFallback(const QString& family = BestFamily());
 }  // namespace JapaneseFont
