@@ -18,10 +18,12 @@
 #include "ui/Form1.h"
 
 #include <QAccessible>
+#include <QPointingDevice>
 #include <QPolygonF>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace {
@@ -55,6 +57,7 @@ class TestKeyboard : public QObject {
 
     GameFixture game;
     TForm1* form = nullptr;
+    const std::unique_ptr<QPointingDevice> touchScreen{QTest::createTouchDevice()};
 
     TGridCursor* Cursor() const { return form->KeyboardCursor; }
     QWidget* Focus() const { return form->focusWidget(); }
@@ -456,6 +459,45 @@ private slots:
         QTest::mouseClick(form->B_Start, Qt::LeftButton);
         QVERIFY(!form->IsGameGoing());
         QVERIFY(!Cursor()->Shown());
+    }
+
+    void aClickOrATapHidesTheCursor_data() {
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<QString>("target");
+        for (const bool touch : {false, true}) {
+            for (const char* target : {"the odd character", "a common character", "empty view"})
+                QTest::addRow("%s on %s", touch ? "tap" : "click", target) << touch << QString::fromLatin1(target);
+        }
+    }
+
+    // A keyboard player who takes the mouse or a finger loses the cursor's frame at once,
+    // also where that press finds the odd character; the next arrow brings it back where
+    // it was, moving nothing.
+    void aClickOrATapHidesTheCursor() {
+        QFETCH(bool, touch);
+        QFETCH(QString, target);
+        PressStart();
+        QVERIFY(form->IsGameGoing());
+        Press(Qt::Key_Right);
+        const auto grid = Grid();
+        VERIFY_CURSOR_AT(grid[0][1]);
+        const QPoint at = target == u"the odd character"    ? game.WindowPointOf(game.Odd())
+                          : target == u"a common character" ? game.WindowPointOf(game.Common())
+                                                            : form->Viewport3D1->mapTo(form, QPoint(3, 3));
+        QWindow* window = form->windowHandle();
+        if (touch) {
+            QTest::touchEvent(window, touchScreen.get()).press(0, at, window);
+            QTest::touchEvent(window, touchScreen.get()).release(0, at, window);
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(form->IsGameGoing(), target != u"the odd character");
+        QVERIFY(!Cursor()->Shown());
+        const QImage shown = Shown();
+        QCOMPARE(Count(shown, shown.rect(), IsCursorColour), 0L);
+        Press(Qt::Key_Down);
+        VERIFY_CURSOR_AT(grid[0][1]);
     }
 
     void keysWithoutAGrid_data() {

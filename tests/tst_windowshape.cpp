@@ -7,6 +7,7 @@
 #include "FrameChecks.h"
 #include "GameFixture.h"
 
+#include "framework/core/Random.h"
 #include "framework/render/Viewport3D.h"
 #include "framework/widgets/Controls.h"
 #include "framework/widgets/Popup.h"
@@ -43,6 +44,7 @@ QRect TextInk(const QWidget* like, const QString& text, QSize size) {
         copy.reset(new TButton(like->parentWidget()));
     }
     copy->setStyleSheet(like->styleSheet());
+    copy->setContentsMargins(like->contentsMargins());
     copy->setProperty("text", text);
     copy->resize(size);
     QImage image = copy->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -88,9 +90,11 @@ class TestWindowShape : public QObject {
         QTRY_COMPARE(form->size(), window);
     }
 
+    // Start, or Give Up while a game runs.
     void StartByClick() {
+        const bool going = form->IsGameGoing();
         QTest::mouseClick(form->B_Start, Qt::LeftButton);
-        QVERIFY(form->IsGameGoing());
+        QCOMPARE(form->IsGameGoing(), !going);
     }
 
     // Every text a control can show fits it whole: drawn at the control's size it leaves
@@ -137,27 +141,81 @@ class TestWindowShape : public QObject {
         }
     }
 
+    // Words read at every size: no text drawn smaller than 11 pixels, and the message
+    // box's words a few pixels clear of its border.
+    void VerifyReadable() {
+        for (const QWidget* control : form->findChildren<QWidget*>()) {
+            if (!control->isVisible()) continue;
+            if (!qobject_cast<const TLabel*>(control) && !qobject_cast<const TButton*>(control)) continue;
+            QVERIFY2(QFontInfo(control->font()).pixelSize() >= 11, qPrintable(control->objectName()));
+        }
+        QImage box = form->Panel2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The words are white; the border grey.
+        for (int y = 0; y < box.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(box.scanLine(y));
+            for (int x = 0; x < box.width(); ++x) {
+                if (std::min({qRed(line[x]), qGreen(line[x]), qBlue(line[x])}) <= 160) line[x] = qRgb(0, 0, 0);
+            }
+        }
+        const QRect words = InkBox(box);
+        QVERIFY(!words.isEmpty());
+        const int clear = std::min({words.left(), words.top(), box.width() - 1 - words.right(),
+                                    box.height() - 1 - words.bottom()});
+        QVERIFY2(clear >= 3, qPrintable(QStringLiteral("the words come %1 px from the message box's border").arg(clear)));
+    }
+
+    // Every frame of the view holds the whole grid: nothing reaches its edges.
+    void VerifyGridInside(const QString& when) {
+        const QImage frame = form->Viewport3D1->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        const QRect ink = InkBox(frame);
+        QVERIFY2(!ink.isEmpty() && ink.left() > 0 && ink.right() < frame.width() - 1 && ink.top() > 0 &&
+                     ink.bottom() < frame.height() - 1,
+                 qPrintable(QStringLiteral("%1: grid from %2, %3 to %4, %5 in %6 x %7")
+                                .arg(when)
+                                .arg(ink.left())
+                                .arg(ink.top())
+                                .arg(ink.right())
+                                .arg(ink.bottom())
+                                .arg(frame.width())
+                                .arg(frame.height())));
+    }
+
 private slots:
     void cleanup() {
         game.Close();
         touchScreen.reset();
     }
 
-    void fitsEveryShape_data() {
+    // The shapes the game meets: phones, tablets and desktop windows, and the frames game
+    // portals put it in, from 9:32 to 32:9. Fingers where the shape is a phone's or a
+    // tablet's; the least width of the 10 x 10 grid in a band.
+    static void Shapes() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<bool>("fingers");
         QTest::addColumn<int>("leastGridWidth");
+        QTest::newRow("9:32 phone upright") << QSize(360, 1280) << true << 324;
+        QTest::newRow("9:21 phone upright") << QSize(360, 840) << true << 324;
         QTest::newRow("phone upright") << QSize(390, 844) << true << 351;
         QTest::newRow("phone on its side") << QSize(844, 390) << true << 0;
-        QTest::newRow("small phone upright") << QSize(360, 640) << true << 324;
+        QTest::newRow("9:16 small phone upright") << QSize(360, 640) << true << 324;
         QTest::newRow("small phone on its side") << QSize(640, 360) << true << 0;
-        QTest::newRow("tablet upright") << QSize(768, 1024) << true << 691;
-        QTest::newRow("tablet on its side") << QSize(1024, 768) << true << 0;
-        QTest::newRow("desktop") << QSize(1920, 1080) << false << 0;
+        QTest::newRow("3:4 tablet upright") << QSize(768, 1024) << true << 691;
+        QTest::newRow("4:3 tablet on its side") << QSize(1024, 768) << true << 0;
+        QTest::newRow("16:9 desktop") << QSize(1920, 1080) << false << 0;
+        QTest::newRow("21:9 desktop") << QSize(2560, 1080) << false << 0;
+        QTest::newRow("32:9 desktop") << QSize(3840, 1080) << false << 0;
+        QTest::newRow("32:9 strip") << QSize(1280, 360) << false << 0;
         QTest::newRow("short desktop window") << QSize(900, 400) << false << 0;
+        QTest::newRow("1:1 window") << QSize(600, 600) << false << 0;
+        QTest::newRow("1:1 small frame") << QSize(320, 320) << false << 0;
         QTest::newRow("square window") << QSize(700, 700) << false << 0;
         QTest::newRow("tall narrow desktop window") << QSize(500, 1000) << false << 450;
+        QTest::newRow("portal frame 480 x 270") << QSize(480, 270) << false << 0;
+        QTest::newRow("portal frame 640 x 360") << QSize(640, 360) << false << 0;
+        QTest::newRow("portal frame 800 x 450") << QSize(800, 450) << false << 0;
     }
+
+    void fitsEveryShape_data() { Shapes(); }
 
     // Where the panel and the grid go, how big the buttons are, and that nothing is cut
     // off, with the words of the hand in use.
@@ -198,25 +256,42 @@ private slots:
         }
         if (!fingers) QCOMPARE(form->B_Previous->height(), 41);
         VerifyNothingClipped();
+        VerifyReadable();
 
         // The 10 x 10 grid shows whole, and in the band's view nearly across its width.
         while (form->SelectedStage() != 39) QTest::mouseClick(form->B_Next, Qt::LeftButton);
         StartByClick();
         VerifyNothingClipped();
+        VerifyReadable();
+        VerifyGridInside(QStringLiteral("10 x 10"));
         TViewport3D* view = form->Viewport3D1;
-        const QImage frame = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-        const QRect ink = InkBox(frame);
-        QVERIFY2(ink.left() > 0 && ink.right() < frame.width() - 1 && ink.top() > 0 &&
-                     ink.bottom() < frame.height() - 1,
-                 qPrintable(QStringLiteral("grid from %1, %2 to %3, %4 in %5 x %6")
-                                .arg(ink.left())
-                                .arg(ink.top())
-                                .arg(ink.right())
-                                .arg(ink.bottom())
-                                .arg(frame.width())
-                                .arg(frame.height())));
+        const QRect ink = InkBox(view->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
         const double gridWidth = ink.width() / view->devicePixelRatio();
         QVERIFY2(gridWidth >= leastGridWidth, qPrintable(QString::number(gridWidth)));
+    }
+
+    void turningGridsStayInView_data() { Shapes(); }
+
+    // A spinning and a tumbling grid stay whole in the view in every frame, however their
+    // characters stand: the view holds what they sweep, not their cells at rest.
+    void turningGridsStayInView() {
+        QFETCH(QSize, window);
+        QFETCH(bool, fingers);
+        Open(window, fingers);
+        if (fingers) TapEmptyView();
+        // Stage24 spins and Stage63 tumbles 戌, whose strokes reach its box's corners.
+        Random::Seed(24);
+        for (const int stage : {23, 62}) {
+            form->ScrollBar1->SetValue(float(stage));
+            StartByClick();
+            for (int frame = 0; frame < 12; ++frame) {
+                game.Advance(0.45);
+                VerifyGridInside(QStringLiteral("%1 after %2 s").arg(Form1Texts::StageName(stage)).arg(0.45 * (frame + 1)));
+                if (QTest::currentTestFailed()) return;
+            }
+            StartByClick();  // gives up
+            QVERIFY(!form->IsGameGoing());
+        }
     }
 
     // Turning the phone, back and forth, while a stage spins: the same grid keeps

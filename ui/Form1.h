@@ -109,6 +109,9 @@ private:
     // `stepHeight`: how tall Previous and Next are.
     void ArrangeSidePanel(int stepHeight);
     void ArrangeBand(int stepHeight);
+    // The camera's field of view: the shape's designed framing, widened where the grid
+    // now shown sweeps more of the view than it holds.
+    void FitCameraToGrid();
     // Whether the texts speak of swipes and taps rather than keys and clicks.
     bool SpeaksOfTouch() const { return FSpeaksOfTouch; }
     // Words and sizes for the last input, where it changes them.

@@ -4,21 +4,26 @@
 // and the view to its left. A window taller than wide, a phone held upright, gets the
 // panel as a band along the bottom edge, where a thumb reaches, and the view the whole
 // width above it. Fingers get taller buttons further apart. Nothing here touches the
-// game: a running stage keeps running and counting whatever the window does.
+// game: a running stage keeps running and counting whatever the window does, and only
+// the camera's reach follows the grid, so that whatever the grid sweeps shows whole.
 #include "ui/Form1.h"
 
 #include "framework/platform/Port.h"
 #include "framework/render/Viewport3D.h"
 #include "framework/scene/Camera.h"
+#include "framework/scene/SweptReach.h"
 #include "framework/widgets/Controls.h"
 #include "framework/widgets/InputTracker.h"
 #include "framework/widgets/Popup.h"
+#include "stage/QelStage.h"
 #include "ui/Form1Texts.h"
 
 #include <QFontMetrics>
+#include <QtMath>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 constexpr int PanelWidth = 169;
@@ -34,22 +39,52 @@ constexpr int DesignedPanelBottom = 409;
 // can pick a cell of the 10 x 10 grids.
 constexpr float SidePanelFieldOfView = 45;
 constexpr float BandFieldOfView = 37.5f;
+// What the grid sweeps, its spinning characters' circles and its tumbling ones' spheres,
+// fills at most this much of the view across and down: as much as the band's still grid.
+constexpr float MostFill = 0.92f;
+constexpr float WidestFieldOfView = 170;
+// The message box's words grow no smaller than this where a short window leaves them
+// little room.
+constexpr int DesignedTextSize = 16;
+constexpr int LeastTextSize = 12;
 // A tablet's band keeps its controls together in the middle.
 constexpr int BandMostWidth = 560;
 constexpr int BandStepWidth = 96;
 constexpr int BandTimerWidth = 72;
 constexpr int StartHeight = 49;
+// The seconds beside the stage's name, where a short window puts them on one row.
+constexpr int SharedTimerWidth = 56;
 
-// How tall `label` draws the tallest of `texts` wrapped to `width`.
+// How tall `label` draws the tallest of `texts` wrapped in a box `width` wide, its
+// margins included.
 int TextHeight(QLabel* label, const QStringList& texts, int width) {
     label->ensurePolished();
     const QFontMetrics metrics(label->font());
+    const QMargins margins = label->contentsMargins();
+    const int textWidth = width - margins.left() - margins.right();
     int height = 0;
     for (const QString& text : texts) {
-        height = std::max(height,
-                          metrics.boundingRect(QRect(0, 0, width, INT_MAX / 2), Qt::TextWordWrap, text).height());
+        height = std::max(
+            height, metrics.boundingRect(QRect(0, 0, textWidth, INT_MAX / 2), Qt::TextWordWrap, text).height());
     }
-    return height;
+    return height + margins.top() + margins.bottom();
+}
+
+// The angle the camera spans across the view's narrower side, as TCamera takes it, at
+// which `reach` fills MostFill of a view `aspect` times as wide as tall either way.
+float FieldOfViewHolding(const TSweptReach& reach, float aspect) {
+    const bool wide = aspect >= 1;
+    const float ratio = wide ? aspect : 1 / aspect;
+    const float narrow = wide ? reach.down : reach.across;
+    const float other = wide ? reach.across : reach.down;
+    const float needed = std::max(narrow, other / ratio) / MostFill;
+    return std::min(WidestFieldOfView, float(qRadiansToDegrees(2 * std::atan(needed))));
+}
+
+// The message box's words at `size` pixels; the style's own size at the designed one.
+void SetTextSize(QLabel* label, int size) {
+    const QString sheet = size == DesignedTextSize ? QString() : QStringLiteral("font-size: %1px;").arg(size);
+    if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
 }
 }  // namespace
 
@@ -79,10 +114,23 @@ void TForm1::ArrangeForShape() {
     } else {
         ArrangeSidePanel(stepHeight);
     }
-    const float fieldOfView = PanelIsBand() ? BandFieldOfView : SidePanelFieldOfView;
-    if (Camera1->FieldOfView() != fieldOfView) Camera1->SetFieldOfView(fieldOfView);
+    FitCameraToGrid();
     const int holderHeight = int(ToolbarPopup->Height());
     ToolbarHolder->setGeometry(0, height() - holderHeight, width(), holderHeight);
+}
+
+void TForm1::FitCameraToGrid() {
+    // The designed framing where it holds the grid's sweep, and wider where it does not:
+    // the still grids keep their size, the 3 x 3 spinning ones shrink in the band.
+    float fieldOfView = PanelIsBand() ? BandFieldOfView : SidePanelFieldOfView;
+    TDummy* grid = QelStage ? QelStage->Dum() : nullptr;
+    const QSize view = Viewport3D1->size();
+    if (grid != nullptr && !view.isEmpty()) {
+        const TSweptReach reach = SweptReach(grid, *Camera1);
+        if (!reach.empty)
+            fieldOfView = std::max(fieldOfView, FieldOfViewHolding(reach, float(view.width()) / float(view.height())));
+    }
+    if (Camera1->FieldOfView() != fieldOfView) Camera1->SetFieldOfView(fieldOfView);
 }
 
 void TForm1::ArrangeSidePanel(int stepHeight) {
@@ -94,6 +142,8 @@ void TForm1::ArrangeSidePanel(int stepHeight) {
     // Previous and Next keep 8 apart for fingers, the right one keeping its width.
     const int nextLeft = 8 + 73 + (FSizedForFingers ? Margin : 7);
     if (height() >= DesignedPanelBottom + Margin) {
+        SetTextSize(L_Attention, DesignedTextSize);
+        SetTextSize(Label2, DesignedTextSize);
         B_Start->setGeometry(8, 16, 153, StartHeight);
         L_Stage->setGeometry(8, 72, 153, 33);
         B_Previous->setGeometry(8, 112, 73, stepHeight);
@@ -115,26 +165,48 @@ void TForm1::ArrangeSidePanel(int stepHeight) {
         }
         return;
     }
-    // A short window, a phone on its side: the same column from the top, closer.
-    int y = Margin;
-    B_Start->setGeometry(8, y, 153, StartHeight);
-    y += StartHeight + 4;
-    L_Stage->setGeometry(8, y, 153, 33);
-    y += 33 + 4;
-    B_Previous->setGeometry(8, y, 73, stepHeight);
-    B_Next->setGeometry(nextLeft, y, 72, stepHeight);
-    y += stepHeight + 4;
-    L_Timer->setGeometry(9, y, 120, 25);
-    y += 25 + 4;
-    const int attention = TextHeight(L_Attention, Form1Texts::Messages(), labelWidth);
-    const int hint = TextHeight(Label2, {Label2->text()}, labelWidth);
+    // A short window, a phone on its side or a small frame in a web page: the same column
+    // from the top, closer. Where that leaves the message box too little room, the
+    // stage's name shares its row with the seconds, and then the box's words grow
+    // smaller, as far as they still read well, rather than run past the bottom edge.
     const int gap = Margin / 2;
-    Panel2->setGeometry(8, y, 153, std::max(height() - y - Margin, attention + hint + 3 * gap));
-    L_Attention->setGeometry(0, gap, labelWidth, attention);
-    Label2->setGeometry(0, attention + 2 * gap, labelWidth, hint);
+    for (int tightness = 0;; ++tightness) {
+        const bool sharedRow = tightness > 0;
+        const int textSize = std::max(LeastTextSize, DesignedTextSize - std::max(0, tightness - 1));
+        SetTextSize(L_Attention, textSize);
+        SetTextSize(Label2, textSize);
+        int y = Margin;
+        B_Start->setGeometry(8, y, 153, StartHeight);
+        y += StartHeight + gap;
+        if (sharedRow) {
+            L_Stage->setGeometry(8, y, 153 - SharedTimerWidth - gap, 33);
+            L_Timer->setGeometry(8 + 153 - SharedTimerWidth, y, SharedTimerWidth, 33);
+            y += 33 + gap;
+        } else {
+            L_Stage->setGeometry(8, y, 153, 33);
+            y += 33 + gap;
+        }
+        B_Previous->setGeometry(8, y, 73, stepHeight);
+        B_Next->setGeometry(nextLeft, y, 72, stepHeight);
+        y += stepHeight + gap;
+        if (!sharedRow) {
+            L_Timer->setGeometry(9, y, 120, 25);
+            y += 25 + gap;
+        }
+        const int attention = TextHeight(L_Attention, Form1Texts::Messages(), labelWidth);
+        const int hint = TextHeight(Label2, {Label2->text()}, labelWidth);
+        const int box = attention + hint + 3 * gap;
+        if (y + box + Margin > height() && textSize > LeastTextSize) continue;
+        Panel2->setGeometry(8, y, 153, std::max(height() - y - Margin, box));
+        L_Attention->setGeometry(0, gap, labelWidth, attention);
+        Label2->setGeometry(0, attention + 2 * gap, labelWidth, hint);
+        return;
+    }
 }
 
 void TForm1::ArrangeBand(int stepHeight) {
+    SetTextSize(L_Attention, DesignedTextSize);
+    SetTextSize(Label2, DesignedTextSize);
     const int across = std::max(2 * Margin + 1, std::min(width() - 2 * Margin, BandMostWidth));
     const int left = (width() - across) / 2;
     int y = Margin;
@@ -150,11 +222,12 @@ void TForm1::ArrangeBand(int stepHeight) {
     y += stepHeight + Margin;
     // Room for the longest words either way, so that the band, and the grid above it,
     // stay put when the words change with the hand.
-    const int textWidth = across - 2 * Margin;
-    const int attention = TextHeight(L_Attention, Form1Texts::Messages(), textWidth);
-    const int hint = TextHeight(Label2, {Form1Texts::EscapeHint, Form1Texts::SwipeHint}, textWidth);
-    L_Attention->setGeometry(Margin, Margin / 2, textWidth, attention);
-    Label2->setGeometry(Margin, Margin / 2 + attention, textWidth, hint);
+    // The labels keep their words a few pixels in: the words stand a margin from the box.
+    const int labelWidth = across - Margin;
+    const int attention = TextHeight(L_Attention, Form1Texts::Messages(), labelWidth);
+    const int hint = TextHeight(Label2, {Form1Texts::EscapeHint, Form1Texts::SwipeHint}, labelWidth);
+    L_Attention->setGeometry(Margin / 2, Margin / 2, labelWidth, attention);
+    Label2->setGeometry(Margin / 2, Margin / 2 + attention, labelWidth, hint);
     Panel2->setGeometry(left, y, across, attention + hint + Margin);
     y += Panel2->height() + Margin;
     Panel1->setGeometry(0, height() - y, width(), y);

@@ -52,6 +52,7 @@ void TForm1::B_StartClick(QObject*) {
         timercount = 0;
         Timer1->SetEnabled(false);
     }
+    FitCameraToGrid();
     PlaceKeyboardCursor();
 }
 

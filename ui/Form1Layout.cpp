@@ -26,6 +26,7 @@ namespace {
 constexpr int ClientWidth = 593;
 constexpr int ClientHeight = 529;
 constexpr int ToolbarHeight = 75;
+constexpr int MessageTextInset = 4;
 
 template <class Control>
 Control* Named(Control* control, const char* name) {
@@ -128,6 +129,9 @@ void TForm1::BuildLayout() {
     Panel2 = new TPanel(Panel1);  // created here so that its labels can hang in it
     L_Attention = Named(new TLabel(Panel2), "L_Attention");
     Label2 = Named(new TLabel(Panel2), "Label2");  // its words follow the input
+    // The message box's labels span it from border to border: their words keep a few
+    // pixels from it, so that the first stroke of a line never merges with the frame.
+    for (TLabel* label : {L_Attention, Label2}) label->setContentsMargins(MessageTextInset, 0, MessageTextInset, 0);
 
     B_Next = Named(new TButton(Panel1), "B_Next");
     B_Next->setText(Form1Texts::Next);

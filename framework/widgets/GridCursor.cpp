@@ -4,6 +4,7 @@
 #include "framework/scene/Frame3D.h"
 #include "framework/scene/LightMaterialSource.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -34,8 +35,9 @@ TGridCursor::TGridCursor(TFmxObject* owner, TViewport3D* view)
     frame_->SetMaterialShaftSource(material_);
     SetColor(Qt::white);
     view_->setFocusPolicy(Qt::NoFocus);
-    view_->installEventFilter(this);
-    view_->window()->installEventFilter(this);
+    // The whole application's events: the view's and its window's keys, and a press
+    // anywhere in that window.
+    qApp->installEventFilter(this);
 }
 
 TGridCursor::~TGridCursor() = default;
@@ -141,6 +143,15 @@ bool TGridCursor::eventFilter(QObject* watched, QEvent* event) {
             key->accept();
             return true;
         }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+            // The mouse or a finger plays now: the keyboard's frame goes, whatever the
+            // press does, and comes back with the next arrow key.
+            if (const auto* widget = qobject_cast<const QWidget*>(watched);
+                widget != nullptr && widget->window() == view_->window())
+                SetShown(false);
+            return false;
         case QEvent::FocusIn:
             if (onView && MovedByPlayer(static_cast<QFocusEvent*>(event)->reason()) &&
                 Current() != nullptr)

@@ -22,9 +22,9 @@ class TViewport3D;
 // It shows while the view has the keyboard focus and a grid: Tab brings the focus there
 // (the view takes it from Tab only, never from a click, so a mouse player's focus stays
 // where it was), and so do arrow keys pressed anywhere in the view's window that nothing
-// else takes. The focus going to another control hides it; the window losing activation
-// does not. A key that finds it hidden only shows it, so nothing is moved or picked
-// unseen.
+// else takes. The focus going to another control hides it, and so does a mouse button
+// or a finger pressed anywhere in the window; the window losing activation does not. A
+// key that finds it hidden only shows it, so nothing is moved or picked unseen.
 //
 // The frame is part of the scene and drawn with it: it looks the same wherever the
 // scene is drawn (in a browser, in the page's canvas laid over the window, where a
