@@ -1,12 +1,17 @@
-// Picking: which character the pointer's ray meets first; and the screen area the
-// characters can cover, which bounds what a changed frame must draw again.
+// Picking: which character the pointer's ray meets first; the screen area the
+// characters can cover, which bounds what a changed frame must draw again; and how far
+// from the line of sight turning characters reach, which the view's framing must hold.
 #include "TestMain.h"
 
 #include "framework/scene/Camera.h"
 #include "framework/scene/Picking.h"
+#include "framework/core/FloatAnimation.h"
 #include "framework/scene/ScreenBounds.h"
+#include "framework/scene/SweptReach.h"
 #include "framework/scene/Text3D.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -267,6 +272,88 @@ private slots:
             const TRay ray = Picking::RayThroughPoint(camera, size, pointer);
             QCOMPARE(Picking::PickNearest(&root, ray), text);
         }
+    }
+
+    void sweptReach_data() {
+        QTest::addColumn<QString>("turns");
+        QTest::addColumn<bool>("parentTurns");
+        QTest::addColumn<QVector3D>("at");
+        QTest::addColumn<QVector3D>("size");
+        QTest::newRow("still, off centre") << "" << false << QVector3D(3, 2, 0) << QVector3D(2, 1.5f, 0.1f);
+        QTest::newRow("spinning in a 3 x 3 corner") << "Z" << false << QVector3D(3.43f, -3.43f, 0)
+                                                    << QVector3D(3.13f, 3.13f, 0.1f);
+        QTest::newRow("spinning on the line of sight") << "Z" << false << QVector3D(0, 0, 0)
+                                                       << QVector3D(3.13f, 3.13f, 0.1f);
+        QTest::newRow("tumbling in a 4 x 4 corner") << "ZX" << false << QVector3D(3.86f, 3.86f, 0)
+                                                    << QVector3D(2.275f, 2.275f, 0.1f);
+        QTest::newRow("tumbling, near the camera") << "ZX" << false << QVector3D(1, -1, -8) << QVector3D(1, 3, 0.5f);
+        QTest::newRow("still, under a spinning parent") << "" << true << QVector3D(3, 0, 0) << QVector3D(2, 2, 0.1f);
+    }
+
+    // The reach holds every way the animations can turn the character, and is not much
+    // more: a spin about the depth axis sweeps a disc, exactly; anything else a sphere,
+    // whose perspective silhouette the turns come within a few per cent of.
+    void sweptReach() {
+        QFETCH(QString, turns);
+        QFETCH(bool, parentTurns);
+        QFETCH(QVector3D, at);
+        QFETCH(QVector3D, size);
+        TCamera camera(nullptr);
+        camera.Position.SetPoint({0, 0, -16});
+        TDummy root(nullptr);
+        QVERIFY(SweptReach(&root, camera).empty);
+        auto* parent = new TDummy(&root);
+        parent->SetParent(&root);
+        parent->Position.SetPoint({1, 1, 0});
+        TText3D* text = Character(parent, at, 1, size.z());
+        text->SetWidth(size.x());
+        text->SetHeight(size.y());
+        auto spin = [](TControl3D* turned, QChar axis) {
+            auto* animation = new TFloatAnimation(turned);
+            animation->SetParent(turned);
+            animation->SetPropertyName(QStringLiteral("RotationAngle.") + axis);
+        };
+        for (const QChar axis : turns) spin(text, axis);
+        if (parentTurns) spin(parent, u'Z');
+        const TSweptReach reach = SweptReach(&root, camera);
+        QVERIFY(!reach.empty);
+
+        // The farthest the box's corners come from the line of sight, as the text turns.
+        const QMatrix4x4 toCamera = camera.AbsoluteMatrix().inverted();
+        float across = 0, down = 0;
+        auto measure = [&] {
+            const QMatrix4x4 matrix = toCamera * text->AbsoluteMatrix();
+            for (int corner = 0; corner < 8; ++corner) {
+                const QVector3D p = matrix.map(QVector3D((corner & 1 ? 0.5f : -0.5f) * size.x(),
+                                                         (corner & 2 ? 0.5f : -0.5f) * size.y(),
+                                                         (corner & 4 ? 0.5f : -0.5f) * size.z()));
+                across = std::max(across, std::abs(p.x()) / p.z());
+                down = std::max(down, std::abs(p.y()) / p.z());
+            }
+        };
+        if (turns.isEmpty() && !parentTurns) {
+            measure();
+        } else if (parentTurns) {
+            for (int z = 0; z < 360; ++z) parent->RotationAngle.SetZ(float(z)), measure();
+        } else if (turns == u"Z") {
+            for (int z = 0; z < 360; ++z) text->RotationAngle.SetZ(float(z)), measure();
+        } else {
+            for (int x = 0; x < 360; x += 10) {
+                for (int y = 0; y < 360; y += 10) {
+                    for (int z = 0; z < 360; z += 10) {
+                        text->RotationAngle.SetX(float(x));
+                        text->RotationAngle.SetY(float(y));
+                        text->RotationAngle.SetZ(float(z));
+                        measure();
+                    }
+                }
+            }
+        }
+        const float slack = turns.contains(u'X') ? 1.04f : 1.001f;
+        QVERIFY2(across <= reach.across * 1.0001f && reach.across <= across * slack,
+                 qPrintable(QStringLiteral("across %1 for %2 turned").arg(reach.across).arg(across)));
+        QVERIFY2(down <= reach.down * 1.0001f && reach.down <= down * slack,
+                 qPrintable(QStringLiteral("down %1 for %2 turned").arg(reach.down).arg(down)));
     }
 };
 

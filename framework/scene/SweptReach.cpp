@@ -64,42 +64,35 @@ private:
 
     void AddText(const TText3D& text) {
         const QMatrix4x4 matrix = text.AbsoluteMatrix();
-        const QVector3D centre = matrix.map(QVector3D());
         const QVector3D half(text.Width() / 2, text.Height() / 2, text.Depth() / 2);
-        // The box's farthest corner from its centre: in its own plane, and in space.
-        float inPlane = 0;
-        float inSpace = 0;
-        float halfDepth = 0;
         std::vector<QVector3D> corners;
         for (int corner = 0; corner < 8; ++corner) {
-            const QVector3D local((corner & 1) ? half.x() : -half.x(), (corner & 2) ? half.y() : -half.y(),
-                                  (corner & 4) ? half.z() : -half.z());
-            const QVector3D offset = matrix.map(local) - centre;
-            const float along = QVector3D::dotProduct(offset, lineOfSight_);
-            inSpace = std::max(inSpace, offset.length());
-            inPlane = std::max(inPlane, (offset - along * lineOfSight_).length());
-            halfDepth = std::max(halfDepth, std::abs(along));
-            corners.push_back(matrix.map(local));
+            corners.push_back(matrix.map(QVector3D((corner & 1) ? half.x() : -half.x(),
+                                                   (corner & 2) ? half.y() : -half.y(),
+                                                   (corner & 4) ? half.z() : -half.z())));
         }
 
-        // The turning objects from the text up to the root: the outermost one is the
-        // centre of what it sweeps, and every turning object on the way adds the distance
-        // from its centre to the next one's.
+        // The turning objects from the text up to the root. The innermost turns the box
+        // about its centre; each one further out turns all of that about its own centre,
+        // adding the distance between the two. The outermost is the centre of it all.
         bool turns = false;
         bool flat = true;
-        float radius = 0;
-        QVector3D pivot = centre;
+        float chain = 0;
+        QVector3D innermost;
+        QVector3D pivot;
         for (const TFmxObject* object = &text; object != nullptr; object = object->Parent()) {
             const auto* control = dynamic_cast<const TControl3D*>(object);
-            if (control != nullptr) {
-                const TTurning turning = TurningOf(*control);
-                if (turning.any) {
-                    const QVector3D at = control->AbsoluteMatrix().map(QVector3D());
-                    radius += (at - pivot).length();
-                    pivot = at;
-                    turns = true;
-                    if (turning.otherThanDepthAxis || !FacesCamera(*control)) flat = false;
+            const TTurning turning = control != nullptr ? TurningOf(*control) : TTurning{};
+            if (turning.any) {
+                const QVector3D at = control->AbsoluteMatrix().map(QVector3D());
+                if (turns) {
+                    chain += (at - pivot).length();
+                } else {
+                    innermost = at;
                 }
+                pivot = at;
+                turns = true;
+                if (turning.otherThanDepthAxis || !FacesCamera(*control)) flat = false;
             }
             if (object == root_) break;
         }
@@ -108,11 +101,23 @@ private:
             for (const QVector3D& corner : corners) AddPoint(toCamera_.map(corner));
             return;
         }
+        // How far the box's corners lie from the innermost centre: across the line of
+        // sight, and in space; and how far along it from the outermost one's plane.
+        float inPlane = 0;
+        float inSpace = 0;
+        float halfDepth = 0;
+        for (const QVector3D& corner : corners) {
+            const QVector3D offset = corner - innermost;
+            const float along = QVector3D::dotProduct(offset, lineOfSight_);
+            inSpace = std::max(inSpace, offset.length());
+            inPlane = std::max(inPlane, (offset - along * lineOfSight_).length());
+            halfDepth = std::max(halfDepth, std::abs(QVector3D::dotProduct(corner - pivot, lineOfSight_)));
+        }
         const QVector3D at = toCamera_.map(pivot);
         if (flat) {
-            AddDisc(at, radius + inPlane, halfDepth);
+            AddDisc(at, chain + inPlane, halfDepth);
         } else {
-            AddSphere(at, radius + inSpace);
+            AddSphere(at, chain + inSpace);
         }
     }
 
