@@ -217,10 +217,12 @@ function verifyGridCentred(picture, view, what) {
 }
 
 // Frames of a turning grid over several seconds: in none of them does anything drawn
-// reach the view's first or last column or row. Returns the first frame.
-async function verifyTurningInView(game, view, stage) {
+// reach the view's first or last column or row. Keeps the first frame at fault, or else
+// the first, as `name`, and returns it.
+async function verifyTurningInView(game, view, stage, name) {
   const faults = [];
   const pictures = [];
+  let kept = null;
   for (let frame = 0; frame < 12; ++frame) {
     if (frame > 0) await sleep(300);
     const picture = await screenshot(game);
@@ -228,11 +230,12 @@ async function verifyTurningInView(game, view, stage) {
     pictures.push(picture.region(view));
     const inside = drawn && drawn.x > view.x && drawn.y > view.y && right(drawn) < right(view) && bottom(drawn) < bottom(view);
     if (!inside) faults.push(`frame ${frame + 1}: ${drawn ? show(drawn) : "nothing drawn"}`);
-    if (frame === 0) pictures.first = picture;
+    if (frame === 0 || (!inside && faults.length === 1)) kept = picture;
   }
+  await keep(name, kept);
   assert.deepEqual(faults, [], `${game.width} x ${game.height}, ${stage}: the grid reaches the view ${show(view)}'s edge`);
   assert.ok(new Set(pictures).size > 1, `${stage}: the grid turns`);
-  return pictures.first;
+  return kept;
 }
 
 // Phones and tablets (touch) both ways up, desktop windows, and portals' frames (mouse).
@@ -264,9 +267,10 @@ describe("the page at every shape", () => {
     it(`${name}, ${width} x ${height}${touch ? ", touch" : ""}: lays out whole, plays, and holds turning grids in view`, async () => {
       const game = await openGame(chromium, url, { width, height, touch });
       Object.assign(game, { touch });
-      const file = `${width}x${height}`;
+      const file = `${width}x${height}${touch ? "-touch" : ""}`;
       try {
         const loaded = await screenshot(game);
+        await keep(`${file}-loaded`, loaded);
         const arrangement = arrangementOf(loaded, game);
         const { view, panel } = arrangement;
         assert.equal(loaded.count(view, isDrawn), 0, "the view is black before Start");
@@ -296,8 +300,7 @@ describe("the page at every shape", () => {
         await pressTimes(game, next, 23);
         await press(game, centre(startButton));
         await waitFor(game, (p) => p.count(view, isCharacter) > 200 && p.region(stageName) !== stage1);
-        const spinning = await verifyTurningInView(game, view, "Stage24");
-        await keep(`${file}-stage24`, spinning);
+        const spinning = await verifyTurningInView(game, view, "Stage24", `${file}-stage24`);
         verifyWhole(spinning, game, arrangement, "Stage24 running");
         await press(game, centre(startButton));  // gives up
         await waitFor(game, (p) => p.count(view, isDrawn) === 0);
@@ -308,7 +311,7 @@ describe("the page at every shape", () => {
         await pressTimes(game, previous, 3);
         await press(game, centre(startButton));
         await waitFor(game, (p) => p.count(view, isCharacter) > 200 && p.region(stageName) !== stage1);
-        await verifyTurningInView(game, view, "Stage63");
+        await verifyTurningInView(game, view, "Stage63", `${file}-stage63`);
         await press(game, centre(startButton));
         await waitFor(game, (p) => p.count(view, isDrawn) === 0);
         await pressTimes(game, next, 3);
