@@ -191,6 +191,12 @@ function verifyWhole(picture, game, arrangement, when) {
     assert.ok(clear >= 4, `${what}: the button at ${show(button)} comes ${clear} px from the page's edge`);
     if (game.touch) assert.ok(button.width >= 44 && button.height >= 44, `${what}: the button ${show(button)} is a fingertip's`);
   }
+  // Fingers get their buttons 8 apart; a mouse the designed 7 between Previous and Next.
+  for (const [a, b] of [[0, 1], [0, 2], [1, 2]]) {
+    const [one, other] = [buttons[a], buttons[b]];
+    const apart = Math.max(other.x - right(one), one.x - right(other), other.y - bottom(one), one.y - bottom(other));
+    assert.ok(apart >= (game.touch ? 8 : 7), `${what}: the buttons ${show(one)} and ${show(other)} are ${apart} px apart`);
+  }
   return buttons;
 }
 
