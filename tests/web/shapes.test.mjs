@@ -406,7 +406,8 @@ describe("a portal's frame in full screen", () => {
       await clickIn(framed, again);
       const found = await waitFor(framed, (p) => p.count(again.rect, isRed) > 30);
       assert.equal(found.count(inFrame.view, isRed), found.count(inset(again.rect, -again.rect.width / 4), isRed));
-      assert.deepEqual(await tab.consoleErrors(), [], "the portal's console shows no errors");
+      // The game's frame, of another origin, tells its console messages through the portal's tab.
+      assert.deepEqual(await tab.consoleErrors(), [], "neither the portal's console nor the game's shows errors");
     } finally {
       await tab.close();
       portal.server.close();
