@@ -15,4 +15,4 @@ dir=$(realpath -m "${1:-$root/build-web}")
 cd "$root/tests/web"
 # One file at a time, Chromium's first: two browsers at once would only slow both.
 MOJI_WEB_SITE=$dir/site MOJI_WEB_ENGINES=firefox,webkit \
-  xvfb-run -a -s "-screen 0 2560x1600x24" node --test --test-concurrency=1 ./game.test.mjs ./engines.test.mjs
+  xvfb-run -a -s "-screen 0 2560x1600x24" node --test --test-concurrency=1 ./game.test.mjs ./shapes.test.mjs ./engines.test.mjs
