@@ -12,8 +12,13 @@ set(MOJI_WEB_TITLE "Moji Sagashi")
 # the page links it beside the licence.
 set(MOJI_WEB_SOURCE_ARCHIVE source/mojisagashi-${PROJECT_VERSION}-source.tar.gz)
 configure_file(${moji_web}/index.html ${moji_generated}/web/index.html @ONLY)
+# What a browser needs to put the page on a home screen or in an app launcher: its name,
+# colours and icons, opened full screen where the platform offers it, else as a window
+# of its own. No orientation is fixed: the game lays itself out for either.
+configure_file(${moji_web}/manifest.webmanifest ${moji_generated}/web/manifest.webmanifest @ONLY)
 
 install(FILES ${moji_generated}/web/index.html ${moji_web}/loader.js ${moji_web}/page.css
+              ${moji_generated}/web/manifest.webmanifest
         DESTINATION .)
 install(FILES $<TARGET_FILE_DIR:mojisagashi>/mojisagashi.js
               $<TARGET_FILE_DIR:mojisagashi>/mojisagashi.wasm
@@ -21,6 +26,8 @@ install(FILES $<TARGET_FILE_DIR:mojisagashi>/mojisagashi.js
 install(SCRIPT ${moji_web}/StampProgramSize.cmake)
 install(FILES ${moji_icons}/mojisagashi.svg DESTINATION icons)
 install(FILES ${moji_icons}/mojisagashi-32.png ${moji_icons}/mojisagashi-256.png
+              ${moji_icons}/mojisagashi-192.png ${moji_icons}/mojisagashi-512.png
+              ${moji_icons}/mojisagashi-maskable-512.png
         DESTINATION icons)
 
 # The licences of what the program holds. The program links Qt for WebAssembly

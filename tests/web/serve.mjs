@@ -21,8 +21,9 @@ const types = {
   ".png": "image/png",
   ".txt": "text/plain; charset=utf-8",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
-const compressible = new Set([".html", ".js", ".css", ".wasm", ".svg", ".txt", ".json"]);
+const compressible = new Set([".html", ".js", ".css", ".wasm", ".svg", ".txt", ".json", ".webmanifest"]);
 
 export function serve(folder, { port = 0, compress = true, contentLength = true } = {}) {
   const root = path.resolve(folder);

@@ -8,6 +8,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
+import { PNG } from "pngjs";
 import { startSite } from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
 
@@ -254,20 +255,20 @@ describe("the zip", () => {
   });
 });
 
-describe("the page's licence line", () => {
-  // The page held at its loading panel: the program never arrives.
-  async function loadingPage() {
-    const page = await chromium.browser.newPage();
-    await page.setRequestInterception(true);
-    page.on("request", (request) => {
-      if (request.url().endsWith(".wasm")) return; // left unanswered
-      request.continue();
-    });
-    await page.goto(url, { waitUntil: "domcontentloaded" });
-    await page.waitForFunction(() => !document.getElementById("loading").hidden);
-    return page;
-  }
+// The page held at its loading panel: the program never arrives.
+async function loadingPage() {
+  const page = await chromium.browser.newPage();
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    if (request.url().endsWith(".wasm")) return; // left unanswered
+    request.continue();
+  });
+  await page.goto(url, { waitUntil: "domcontentloaded" });
+  await page.waitForFunction(() => !document.getElementById("loading").hidden);
+  return page;
+}
 
+describe("the page's licence line", () => {
   const lineShown = (page) =>
     page.evaluate(() => {
       const line = document.getElementById("licence");
@@ -303,6 +304,87 @@ describe("the page's licence line", () => {
       assert.equal(await lineShown(page), null, "hidden while the game runs");
       await page.evaluate(() => window.mojiPage.showEnded());
       assert.match(await lineShown(page), /GNU GPL 3/);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe("installing the page", () => {
+  it("serves a manifest that names the game, its colours, its scope and its icons", async () => {
+    const response = await fetch(new URL("manifest.webmanifest", url));
+    assert.equal(response.status, 200);
+    assert.equal(response.headers.get("content-type"), "application/manifest+json");
+    const manifest = await response.json();
+    assert.equal(manifest.name, "Moji Sagashi");
+    assert.ok(manifest.short_name && manifest.short_name.length <= 12, "a short name a launcher shows whole");
+    assert.equal(manifest.start_url, "./");
+    assert.equal(manifest.scope, "./");
+    assert.equal(manifest.display, "fullscreen");
+    assert.deepEqual(manifest.display_override, ["fullscreen", "standalone"]);
+    assert.equal(manifest.orientation, undefined, "no orientation is fixed");
+    // The page's own background, so the splash and the title bar match the page.
+    const css = await read("page.css");
+    const background = css.match(/html, body \{[^}]*background: (#[0-9a-f]{6})/)[1];
+    assert.equal(manifest.background_color, background);
+    assert.equal(manifest.theme_color, background);
+
+    const pngs = manifest.icons.filter((icon) => icon.type === "image/png");
+    const sizes = (purpose) => pngs.filter((icon) => icon.purpose.split(" ").includes(purpose)).map((icon) => icon.sizes);
+    assert.ok(sizes("any").includes("192x192") && sizes("any").includes("512x512"));
+    assert.ok(sizes("maskable").length > 0, "a maskable icon");
+    for (const icon of manifest.icons) {
+      const served = await fetch(new URL(icon.src, url));
+      assert.equal(served.status, 200, `${icon.src} is served`);
+      assert.equal(served.headers.get("content-type"), icon.type);
+      if (icon.type !== "image/png") continue;
+      const png = PNG.sync.read(Buffer.from(await served.arrayBuffer()));
+      assert.equal(`${png.width}x${png.height}`, icon.sizes, `${icon.src} is as large as it says`);
+    }
+  });
+
+  it("keeps the maskable icon's artwork inside the circle every launcher's mask keeps", async () => {
+    const manifest = JSON.parse(await read("manifest.webmanifest"));
+    const icon = manifest.icons.find((each) => each.purpose.split(" ").includes("maskable"));
+    const png = PNG.sync.read(await fs.readFile(path.join(site, icon.src)));
+    const background = manifest.background_color.match(/[0-9a-f]{2}/g).map((hex) => parseInt(hex, 16));
+    const radius = 0.4 * png.width;
+    let inside = 0;
+    for (let y = 0; y < png.height; ++y) {
+      for (let x = 0; x < png.width; ++x) {
+        const i = (y * png.width + x) * 4;
+        const pixel = [png.data[i], png.data[i + 1], png.data[i + 2], png.data[i + 3]];
+        const plain = pixel[3] === 255 && pixel.slice(0, 3).every((value, k) => value === background[k]);
+        if (Math.hypot(x + 0.5 - png.width / 2, y + 0.5 - png.height / 2) > radius) {
+          if (!plain) assert.fail(`pixel ${x},${y} outside the safe circle is ${pixel}`);
+        } else if (!plain) ++inside;
+      }
+    }
+    assert.ok(inside > 0.3 * Math.PI * radius * radius, "the artwork fills much of the circle");
+  });
+
+  it("is installable in Chromium: the manifest parses cleanly and nothing stands in the way", async () => {
+    const page = await loadingPage();
+    try {
+      const cdp = await page.target().createCDPSession();
+      const manifest = await cdp.send("Page.getAppManifest");
+      assert.equal(new URL(manifest.url).pathname, "/manifest.webmanifest");
+      assert.deepEqual(manifest.errors, []);
+      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+      assert.deepEqual(installabilityErrors, []);
+      // What Safari on iOS reads when the page goes on a home screen.
+      const apple = await page.evaluate(() =>
+        Object.fromEntries(
+          [...document.querySelectorAll('meta[name^="apple-mobile-web-app"], link[rel="apple-touch-icon"]')].map((tag) => [
+            tag.getAttribute("name") ?? tag.getAttribute("rel"),
+            tag.getAttribute("content") ?? tag.href,
+          ]),
+        ),
+      );
+      assert.equal(apple["apple-mobile-web-app-capable"], "yes");
+      assert.equal(apple["apple-mobile-web-app-title"], "Moji Sagashi");
+      assert.match(apple["apple-mobile-web-app-status-bar-style"], /^(default|black|black-translucent)$/);
+      assert.equal((await fetch(apple["apple-touch-icon"])).status, 200);
     } finally {
       await page.close();
     }
