@@ -94,6 +94,11 @@ install(CODE "
   include([[${moji_web}/SourceAndLicence.cmake]])
 ")
 
+# Offline after the first visit: the service worker, told the site's files and version
+# once all of them are in place, so this stays the last thing installed.
+install(FILES ${moji_web}/sw.js DESTINATION .)
+install(SCRIPT ${moji_web}/StampServiceWorker.cmake)
+
 # The zip: the site's files at its root, no folder around them.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

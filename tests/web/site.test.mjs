@@ -7,9 +7,9 @@ import { promises as fs } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { PNG } from "pngjs";
-import { startSite } from "./game.mjs";
+import { isRed, oddCell, openGame, start, startSite, untilRunning, viewArea, waitFor } from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
 
 const site = process.env.MOJI_WEB_SITE;
@@ -252,6 +252,11 @@ describe("the zip", () => {
       .sort();
     assert.deepEqual(listed, await filesUnder(site));
     assert.ok(listed.includes("license.txt") && listed.some((name) => name.startsWith("source/")));
+    // Packed from a site made the same way: the same bytes, the stamped files too.
+    for (const name of listed) {
+      const packed = execFileSync("unzip", ["-p", path.join(folder, zips[0]), name], { maxBuffer: 1 << 26 });
+      assert.ok(packed.equals(await fs.readFile(path.join(site, name))), `${name} in the zip is the site's`);
+    }
   });
 });
 
@@ -385,6 +390,139 @@ describe("installing the page", () => {
       assert.equal(apple["apple-mobile-web-app-title"], "Moji Sagashi");
       assert.match(apple["apple-mobile-web-app-status-bar-style"], /^(default|black|black-translucent)$/);
       assert.equal((await fetch(apple["apple-touch-icon"])).status, 200);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe("offline after the first visit", () => {
+  // A copy of the site to change between visits, served on an origin of its own, so
+  // that each test's worker and caches are its own.
+  async function siteCopy(name, options) {
+    const folder = path.join(scratch, name);
+    await fs.cp(site, folder, { recursive: true });
+    return { folder, ...(await startSite(folder, options)) };
+  }
+
+  // Until the page's worker has taken its files and is active; the caches it keeps.
+  const untilKept = (page) =>
+    page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      while (registration.active.state !== "activated") await new Promise((resolve) => setTimeout(resolve, 100));
+      return caches.keys();
+    });
+
+  const workerVersion = async (folder) =>
+    (await fs.readFile(path.join(folder, "sw.js"), "utf8")).match(/^const version = "([0-9a-f]+)";$/m)[1];
+
+  // The game played to its find: Start, the odd character clicked, and it turns red.
+  async function playStage1(game) {
+    const view = viewArea(game);
+    const picture = await start(game, view);
+    const odd = oddCell(picture, view, 4);
+    await game.page.mouse.click(odd.x, odd.y);
+    await waitFor(game, (p) => p.count(odd.rect, isRed) > 100);
+  }
+
+  it("lists every file of the site in its worker, under a version of the build", async () => {
+    const worker = await read("sw.js");
+    const files = JSON.parse(worker.match(/^const files = (\[.*\]);$/m)[1]);
+    assert.deepEqual(files, (await filesUnder(site)).filter((file) => file !== "sw.js"));
+    assert.match(await workerVersion(site), /^[0-9a-f]{16}$/);
+  });
+
+  it("plays Stage1 to its find with the network gone, after one visit", async () => {
+    const copy = await siteCopy("offline");
+    const game = await openGame(chromium, copy.url);
+    try {
+      assert.deepEqual(await untilKept(game.page), [`mojisagashi-${await workerVersion(copy.folder)}`]);
+      await game.page.setOfflineMode(true);
+      await game.page.reload();
+      await untilRunning(game);
+      await waitFor(game, (p) => p.isPanel(game.width - 20, game.height - 20), 30_000);
+      await playStage1(game);
+      assert.ok(await game.page.evaluate(() => navigator.serviceWorker.controller !== null), "the worker answered");
+      assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
+    } finally {
+      await game.page.setOfflineMode(false);
+      await game.close();
+      copy.server.close();
+    }
+  });
+
+  it("answers a repeat visit from its cache where the host forbids the browser's own", async () => {
+    const copy = await siteCopy("no-store", { cacheControl: "no-store" });
+    try {
+      const first = await openGame(chromium, copy.url);
+      await untilKept(first.page);
+      await first.close();
+      const sent = copy.server.sent.get("/mojisagashi.wasm");
+      const again = await openGame(chromium, copy.url);
+      try {
+        assert.equal(copy.server.sent.get("/mojisagashi.wasm"), sent, "the program did not cross the wire again");
+        assert.ok(await again.page.evaluate(() => navigator.serviceWorker.controller !== null));
+      } finally {
+        await again.close();
+      }
+    } finally {
+      copy.server.close();
+    }
+  });
+
+  it("replaces the old build's cache with a new build's on the next visit", async () => {
+    const copy = await siteCopy("new-build");
+    try {
+      const first = await openGame(chromium, copy.url);
+      const old = await workerVersion(copy.folder);
+      assert.deepEqual(await untilKept(first.page), [`mojisagashi-${old}`]);
+      await first.close();
+
+      // A new build: a file changed, and the site stamped again as the install does.
+      await fs.appendFile(path.join(copy.folder, "page.css"), "\n/* a new build */\n");
+      run("cmake", [`-DCMAKE_INSTALL_PREFIX=${copy.folder}`, "-P", path.join(root, "packaging/web/StampServiceWorker.cmake")]);
+      const fresh = await workerVersion(copy.folder);
+      assert.notEqual(fresh, old);
+
+      // The next visit still plays the old build; its worker fetches the new one, which
+      // takes over once the old build's pages are closed.
+      const second = await openGame(chromium, copy.url);
+      await second.page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update();
+        while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 100));
+      });
+      assert.doesNotMatch(await second.page.evaluate(async () => (await fetch("page.css")).text()), /a new build/);
+      await second.close();
+
+      const third = await openGame(chromium, copy.url);
+      try {
+        assert.deepEqual(await untilKept(third.page), [`mojisagashi-${fresh}`], "only the new build's cache is left");
+        assert.match(await third.page.evaluate(async () => (await fetch("page.css")).text()), /a new build/);
+      } finally {
+        await third.close();
+      }
+    } finally {
+      copy.server.close();
+    }
+  });
+
+  it("still says that a server is needed when opened from a file", async () => {
+    const page = await chromium.browser.newPage();
+    // The browser's own refusal to read the manifest from a file is no fault of the
+    // page's (a page cannot fetch files beside it there); anything else would be.
+    const errors = [];
+    page.on("console", (message) => {
+      const about = `${message.text()} ${message.location()?.url ?? ""}`;
+      if (message.type() === "error" && !about.includes("manifest.webmanifest")) errors.push(message.text());
+      // Nor does the page try to keep itself for offline play there.
+      if (/offline/i.test(message.text())) errors.push(message.text());
+    });
+    try {
+      await page.goto(pathToFileURL(path.join(site, "index.html")).href);
+      await page.waitForFunction(() => document.body.dataset.state === "unserved", { timeout: 30_000 });
+      assert.match(await page.evaluate(() => document.body.innerText), /must be served by a web server/);
+      assert.deepEqual(errors, []);
     } finally {
       await page.close();
     }
