@@ -38,6 +38,7 @@ web_packages=(
   webkit2gtk-driver libwebkit2gtk-4.1-0  # WebKit's: WebKitWebDriver, and the MiniBrowser it runs
   xvfb xauth xdotool  # their display (neither draws WebGL 2 headless), and real right clicks there
   dpkg-dev patch  # Qt for WebAssembly: built from Debian's source where no archive is given
+  git libglu1-mesa  # the site's source archive, and GLU's copyright file for its tessellator
 )
 if [ "${1:-}" = windows ]; then
   packages=("${windows_packages[@]}")

@@ -2,7 +2,8 @@
 # Builds the browser version on Debian 12: installs what is missing, brings Qt for
 # WebAssembly, builds the game with Emscripten, and makes
 #   BUILD_DIR/site/                               the site: index.html at its root, the
-#                                                 program's .js and .wasm, icons, licences
+#                                                 program's .js and .wasm, icons, licences,
+#                                                 the game's source archive
 #   BUILD_DIR/mojisagashi-VERSION-web.zip         that folder, index.html at the zip's root
 # Any static web host serves the site as it stands; scripts/play-web.sh serves it here.
 # Qt comes from the archive MOJI_QT_WASM_ARCHIVE names (a ready-built prefix packed as

@@ -224,6 +224,7 @@
       showLoadFailure(error.message);
       return;
     }
+    keepForOffline();
     if (typeof window.createQtAppInstance !== "function") {
       showLoadFailure(program.name + ".js is not the game's program");
       return;
@@ -258,6 +259,17 @@
     }
     // Keys reach the game once its canvas has the focus.
     canvas.focus();
+  }
+
+  // Offline after the first visit: the site's service worker (sw.js) keeps its files.
+  // Registered once the program has arrived, so that its own downloads wait for the
+  // player's; only where the browser has service workers and the page a secure origin.
+  // Without one the page plays online as before, and says nothing about it.
+  function keepForOffline() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register("sw.js").catch((error) => {
+      console.info("The game is not kept for offline play: " + error.message);
+    });
   }
 
   start();

@@ -167,6 +167,9 @@ describe("the page", () => {
   it("says so where the program cannot be downloaded", async () => {
     const page = await browser.newPage();
     try {
+      // A first visit: the site's service worker, there since an earlier test, would
+      // answer from its cache and never ask the network.
+      await page.setBypassServiceWorker(true);
       await page.setRequestInterception(true);
       page.on("request", (request) =>
         request.url().endsWith(".wasm") ? request.respond({ status: 404, body: "" }) : request.continue(),

@@ -5,7 +5,9 @@
 //
 // As a module, `serve(folder, options)` also serves as other hosts do, for tests:
 // `compress: false` never compresses, `contentLength: false` never tells a body's
-// length (it is sent in chunks). The server counts the bytes of each path's bodies as
+// length (it is sent in chunks), `cacheControl` sends that Cache-Control header instead
+// of "no-cache" (such as "no-store", which keeps every response out of the browser's
+// HTTP cache). The server counts the bytes of each path's bodies as
 // they go onto the wire, compressed where they are: `server.sent.get("/name")`.
 import { createReadStream, promises as fs } from "node:fs";
 import http from "node:http";
@@ -21,10 +23,11 @@ const types = {
   ".png": "image/png",
   ".txt": "text/plain; charset=utf-8",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
-const compressible = new Set([".html", ".js", ".css", ".wasm", ".svg", ".txt", ".json"]);
+const compressible = new Set([".html", ".js", ".css", ".wasm", ".svg", ".txt", ".json", ".webmanifest"]);
 
-export function serve(folder, { port = 0, compress = true, contentLength = true } = {}) {
+export function serve(folder, { port = 0, compress = true, contentLength = true, cacheControl = "no-cache" } = {}) {
   const root = path.resolve(folder);
   const sent = new Map();
   const server = http.createServer(async (request, response) => {
@@ -44,7 +47,7 @@ export function serve(folder, { port = 0, compress = true, contentLength = true 
     const extension = path.extname(file);
     const headers = {
       "Content-Type": types[extension] ?? "application/octet-stream",
-      "Cache-Control": "no-cache",
+      "Cache-Control": cacheControl,
     };
     const gzip =
       compress &&
