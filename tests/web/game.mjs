@@ -276,6 +276,13 @@ export async function startPortal(gameUrl) {
     <button id="after" type="button">Next game</button>
   </div>
   <div id="below"></div>
+  <script>
+    // What the game's frame tells of its keys, where a test records them there.
+    window.frameKeyEvents = [];
+    addEventListener("message", (event) => {
+      if (event.data && event.data.mojiKeyEvent) window.frameKeyEvents.push(event.data.mojiKeyEvent);
+    });
+  </script>
 </body></html>`);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
@@ -283,19 +290,27 @@ export async function startPortal(gameUrl) {
 }
 
 // Opens a portal's page (startPortal's, sized by `frame`) in a new tab of an engine's
-// `session` and waits until the game in its frame has drawn. Gives the tab, as `portal`,
-// and the game in the frame, which the other helpers take as they take a game of its own:
-// its pictures, clicks and page are the frame's, in the frame's coordinates. `prepare`
-// runs on Chromium's puppeteer page before it loads, as openGame's does.
+// `session` and waits until the game in its frame has drawn. Gives the tab, with
+// `clickBox()` for a click into the portal's search box, and the game in the frame,
+// which the other helpers take as they take a game of its own: its pictures, clicks and
+// page are the frame's, in the frame's coordinates. `prepare` runs on Chromium's
+// puppeteer page before it loads, as openGame's does.
+//
+// WebKit's driver moves the keyboard's focus into a frame it runs a script in, and not
+// back (its page still names its own element as focused): a test of where the focus
+// goes clicks the box after such a script, and reads the keys the game saw from the
+// portal's page (keyEvents), not the frame's.
 export async function openPortal(session, portalUrl, { frame = [800, 450], width = 1280, height = 800, dpr = 1, touch = false, prepare } = {}) {
   const tab = await session.newTab({ width, height, dpr, touch });
   try {
     if (prepare) await prepare(tab.page);
     await tab.goto(`${portalUrl}?width=${frame[0]}&height=${frame[1]}`);
-    const box = await tab.evaluate(() => {
-      const rect = document.getElementById("frame").getBoundingClientRect();
-      return { x: rect.x, y: rect.y, width: rect.width, height: rect.height };
-    });
+    const [box, search] = await tab.evaluate(() =>
+      ["frame", "search"].map((id) => {
+        const rect = document.getElementById(id).getBoundingClientRect();
+        return { x: rect.x, y: rect.y, width: rect.width, height: rect.height };
+      }),
+    );
     const game = {
       width: frame[0],
       height: frame[1],
@@ -305,10 +320,18 @@ export async function openPortal(session, portalUrl, { frame = [800, 450], width
       click: (x, y, options) => tab.click(box.x + x, box.y + y, options),
       press: (key) => tab.press(key),
       evaluate: (fn, ...args) => tab.evaluateInFrame(fn, ...args),
+      // The keys the game's page told the portal of (recordKeys), in the order it saw them.
+      toldKeys: () =>
+        tab.evaluate(() => {
+          const told = window.frameKeyEvents;
+          window.frameKeyEvents = [];
+          return told;
+        }),
     };
     await untilRunning(game);
     await waitFor(game, (image) => image.isPanel(game.width - 20, game.height - 20), 30_000);
-    return { ...tab, game };
+    const clickBox = () => tab.click(search.x + search.width / 2, search.y + search.height / 2);
+    return { ...tab, game, clickBox };
   } catch (error) {
     await tab.close();
     throw error;
@@ -325,15 +348,30 @@ function crop(png, { x, y, width, height }, dpr) {
 
 // Keeps every keydown and keyup of the game's page, seen before any of the page's own
 // listeners; keyEvents(game) then tells each as "type key prevented", once all
-// listeners have had it.
+// listeners have had it. In a portal's frame the game's page tells the portal's too.
 export async function recordKeys(game) {
   await game.evaluate(() => {
     window.mojiKeyEvents = [];
-    for (const type of ["keydown", "keyup"]) addEventListener(type, (event) => window.mojiKeyEvents.push(event), true);
+    const told = (event) => `${event.type} ${event.key === " " ? "Space" : event.key} ${event.defaultPrevented}`;
+    for (const type of ["keydown", "keyup"]) {
+      addEventListener(
+        type,
+        (event) => {
+          window.mojiKeyEvents.push(event);
+          if (window.parent !== window) setTimeout(() => window.parent.postMessage({ mojiKeyEvent: told(event) }, "*"));
+        },
+        true,
+      );
+    }
   });
 }
 
 export async function keyEvents(game) {
+  if (game.toldKeys) {
+    // The frame's messages take a moment to cross to the portal's page.
+    await sleep(200);
+    return game.toldKeys();
+  }
   return game.evaluate(() => {
     const told = window.mojiKeyEvents.map((event) => `${event.type} ${event.key === " " ? "Space" : event.key} ${event.defaultPrevented}`);
     window.mojiKeyEvents = [];

@@ -76,24 +76,35 @@ enum class TDefault {
 };
 
 // The keys a player uses here: Escape for the menu bar, and those that move the focus
-// between buttons and press them. By the DOM's name of the key. No other key reaches
-// the game, nor loses its meaning in the page.
+// between buttons and press them. By the DOM's name of the key, and by its place on the
+// keyboard where the browser names it "Unidentified" (as WebKitGTK names Shift+Tab, which
+// X11 calls ISO_Left_Tab). No other key reaches the game, nor loses its meaning in the page.
 struct TKeyName {
     const char* name;
+    const char* code;
     Qt::Key key;
     const char* text;
     TDefault browserDefault;
 };
 constexpr TKeyName ForwardedKeys[] = {
-    {"Escape", Qt::Key_Escape, "\x1b", TDefault::Kept},
-    {"Enter", Qt::Key_Return, "\r", TDefault::KeptUnlessTaken},
-    {" ", Qt::Key_Space, " ", TDefault::KeptUnlessTaken},
-    {"Tab", Qt::Key_Tab, "\t", TDefault::KeptPastTheEnds},
-    {"ArrowLeft", Qt::Key_Left, "", TDefault::KeptUnlessTaken},
-    {"ArrowRight", Qt::Key_Right, "", TDefault::KeptUnlessTaken},
-    {"ArrowUp", Qt::Key_Up, "", TDefault::KeptUnlessTaken},
-    {"ArrowDown", Qt::Key_Down, "", TDefault::KeptUnlessTaken},
+    {"Escape", "Escape", Qt::Key_Escape, "\x1b", TDefault::Kept},
+    {"Enter", "Enter", Qt::Key_Return, "\r", TDefault::KeptUnlessTaken},
+    {" ", "Space", Qt::Key_Space, " ", TDefault::KeptUnlessTaken},
+    {"Tab", "Tab", Qt::Key_Tab, "\t", TDefault::KeptPastTheEnds},
+    {"ArrowLeft", "ArrowLeft", Qt::Key_Left, "", TDefault::KeptUnlessTaken},
+    {"ArrowRight", "ArrowRight", Qt::Key_Right, "", TDefault::KeptUnlessTaken},
+    {"ArrowUp", "ArrowUp", Qt::Key_Up, "", TDefault::KeptUnlessTaken},
+    {"ArrowDown", "ArrowDown", Qt::Key_Down, "", TDefault::KeptUnlessTaken},
 };
+
+const TKeyName* KnownKey(const EmscriptenKeyboardEvent& dom) {
+    const bool unnamed = std::strcmp(dom.key, "Unidentified") == 0;
+    for (const TKeyName& known : ForwardedKeys) {
+        if (std::strcmp(unnamed ? known.code : known.name, unnamed ? dom.code : dom.key) == 0)
+            return &known;
+    }
+    return nullptr;
+}
 
 // Watches the application's events: the key and touch events Qt itself delivers, so
 // that those are not sent again, and its quitting. Makes the game's window the active
@@ -154,10 +165,7 @@ public:
         const bool byQt = DeliveredByQt();
         // By the key's place on the keyboard, which stays whatever Shift makes of it.
         const std::string place = dom.code[0] != '\0' ? dom.code : dom.key;
-        const TKeyName* known = nullptr;
-        for (const TKeyName& candidate : ForwardedKeys) {
-            if (std::strcmp(candidate.name, dom.key) == 0) known = &candidate;
-        }
+        const TKeyName* known = KnownKey(dom);
         if (type == QEvent::KeyRelease) {
             const auto pressed = held_.find(place);
             if (pressed == held_.end()) return false;
