@@ -80,6 +80,11 @@ const gameHasKeys = (game) =>
 // The 3D view, empty before a game starts: a click there moves no control's focus.
 const emptyView = { x: 100, y: 100 };
 
+// The focus colour a control with the keyboard is framed in, and the panel it shows in.
+const isFocusColour = (r, g, b) => b > 150 && b > r + 80 && g > 80;
+const panelArea = (game) => ({ x: game.width - 169, y: 0, width: 169, height: game.height });
+const showsFocus = (picture, game) => picture.count(panelArea(game), isFocusColour) > 100;
+
 // Clicks the game from the portal's box, and waits until it has the keyboard.
 async function clickIntoGame(tab, game) {
   await tab.evaluate(() => document.getElementById("search").focus());
@@ -126,6 +131,8 @@ describe("in a portal's frame", () => {
       await inPortal({ touch: way === "tap" }, async (tab, game) => {
         await tab.evaluate(() => document.getElementById("search").focus());
         assert.equal(await gameHasKeys(game), false);
+        // Without the keyboard, no control of the game shows that it has it.
+        assert.equal(showsFocus(await screenshot(game), game), false, "Start shows no focus");
         const at = { x: game.box.x + emptyView.x, y: game.box.y + emptyView.y };
         if (way === "tap") {
           await tab.page.touchscreen.tap(at.x, at.y);
@@ -136,6 +143,7 @@ describe("in a portal's frame", () => {
         assert.ok(await gameHasKeys(game), "the game has the keyboard");
         // Focused, an editable canvas would call up a phone's keyboard but for this.
         assert.equal(await game.evaluate(() => document.getElementById("qtcanvas").getAttribute("inputmode")), "none");
+        await waitFor(game, (p) => showsFocus(p, game));
         // And the keys work: Escape opens the bar.
         await tab.press("Escape");
         await waitFor(game, (p) => barShows(p, game));
@@ -194,6 +202,7 @@ describe("in a portal's frame", () => {
         const walked = Array.from({ length: way.inside }, () => [`keydown ${name} true`, `keyup ${name} true`]).flat();
         assert.deepEqual(seen, [...walked, `keydown ${name} false`], "the last one is the portal's");
         if (way.bar) await waitFor(game, (p) => !barShows(p, game));
+        await waitFor(game, (p) => !showsFocus(p, game));
         // Typed now, keys are the portal's.
         await tab.type("x");
         if (way.to === "search") assert.equal(await tab.evaluate(() => document.getElementById("search").value), "x");

@@ -128,6 +128,15 @@ public:
         // The order begins where the window starts it, as it first shows: Qt's ring may
         // hold controls shown only later (the bar's buttons) before that one.
         orderFirst_ = FocusChain::First(window);
+        // Qt activates a window of its own accord too (the last one left, when another
+        // goes while none is active): not while the canvas does not even hold its page's
+        // focus, as in a portal's frame before the player's first click.
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* active) {
+            if (active == nullptr || CanvasHoldsFocus(canvas_)) return;
+            QTimer::singleShot(0, this, [this] {
+                if (!CanvasHoldsFocus(canvas_)) SetActive(false);
+            });
+        });
     }
 
     // The window is active while the canvas has the keyboard. Qt's plugin never asks: a
