@@ -67,27 +67,37 @@ private slots:
         QTest::newRow("first, Tab") << three << "" << "A" << true << "B" << false;
         QTest::newRow("middle, Tab") << three << "" << "B" << true << "C" << false;
         QTest::newRow("last, Tab: round to the first") << three << "" << "C" << true << "A" << true;
-        QTest::newRow("first, Shift+Tab: round to the last") << three << "" << "A" << false << "C" << true;
+        QTest::newRow("first, Shift+Tab: round to the last")
+            << three << "" << "A" << false << "C" << true;
         QTest::newRow("last, Shift+Tab") << three << "" << "C" << false << "B" << false;
         QTest::newRow("the window itself, Tab") << three << "" << "" << true << "A" << false;
         QTest::newRow("the window itself, Shift+Tab: before the first")
             << three << "" << "" << false << "C" << true;
 
         const QStringList tail{"A", "B", "C:hidden", "D:disabled", "E:click", "F:none"};
-        QTest::newRow("before what Tab passes by, Tab: round") << tail << "" << "B" << true << "A" << true;
-        QTest::newRow("first, Shift+Tab past what Tab passes by") << tail << "" << "A" << false << "B" << true;
+        QTest::newRow("before what Tab passes by, Tab: round")
+            << tail << "" << "B" << true << "A" << true;
+        QTest::newRow("first, Shift+Tab past what Tab passes by")
+            << tail << "" << "A" << false << "B" << true;
         const QStringList head{"A:none", "B:hidden", "C:click", "D", "E:strong"};
-        QTest::newRow("after what Tab passes by, Shift+Tab: round") << head << "" << "D" << false << "E" << true;
-        QTest::newRow("a control for Tab and the mouse, Tab: round") << head << "" << "E" << true << "D" << true;
+        QTest::newRow("after what Tab passes by, Shift+Tab: round")
+            << head << "" << "D" << false << "E" << true;
+        QTest::newRow("a control for Tab and the mouse, Tab: round")
+            << head << "" << "E" << true << "D" << true;
 
         const QStringList alone{"A", "B:disabled"};
-        QTest::newRow("the only control, Tab: nowhere") << alone << "" << "A" << true << "" << false;
-        QTest::newRow("the only control, Shift+Tab: nowhere") << alone << "" << "A" << false << "" << false;
-        QTest::newRow("no control, Tab: nowhere") << QStringList{"A:none"} << "" << "" << true << "" << false;
+        QTest::newRow("the only control, Tab: nowhere")
+            << alone << "" << "A" << true << "" << false;
+        QTest::newRow("the only control, Shift+Tab: nowhere")
+            << alone << "" << "A" << false << "" << false;
+        QTest::newRow("no control, Tab: nowhere")
+            << QStringList{"A:none"} << "" << "" << true << "" << false;
 
         const QStringList compound{"A", "P:compound", "C"};
-        QTest::newRow("into a compound control, Tab") << compound << "" << "A" << true << "P.edit" << false;
-        QTest::newRow("out of a compound control, Tab") << compound << "" << "P.edit" << true << "C" << false;
+        QTest::newRow("into a compound control, Tab")
+            << compound << "" << "A" << true << "P.edit" << false;
+        QTest::newRow("out of a compound control, Tab")
+            << compound << "" << "P.edit" << true << "C" << false;
         QTest::newRow("back into a compound control, Shift+Tab")
             << compound << "" << "C" << false << "P.edit" << false;
         QTest::newRow("back out of a compound control, Shift+Tab")
@@ -98,8 +108,10 @@ private slots:
 
         // Made first, put last: the order begins at A, after X in the ring.
         const QStringList late{"X", "A", "B"};
-        QTest::newRow("from A, the window passed, Tab") << late << "A" << "B" << true << "X" << false;
-        QTest::newRow("from A, last, Tab: round to the first") << late << "A" << "X" << true << "A" << true;
+        QTest::newRow("from A, the window passed, Tab")
+            << late << "A" << "B" << true << "X" << false;
+        QTest::newRow("from A, last, Tab: round to the first")
+            << late << "A" << "X" << true << "A" << true;
         QTest::newRow("from A, first, Shift+Tab: round to the last")
             << late << "A" << "A" << false << "X" << true;
         QTest::newRow("from A, last, Shift+Tab, the window passed")
@@ -167,11 +179,16 @@ private slots:
         QTest::addColumn<bool>("forward");
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("wraps");
-        QTest::newRow("idle, Start, Tab") << false << false << "B_Start" << true << "B_Previous" << false;
-        QTest::newRow("idle, Next, Tab: round") << false << false << "B_Next" << true << "B_Start" << true;
-        QTest::newRow("idle, Start, Shift+Tab: round") << false << false << "B_Start" << false << "B_Next" << true;
-        QTest::newRow("idle, Previous, Shift+Tab") << false << false << "B_Previous" << false << "B_Start" << false;
-        QTest::newRow("playing, Start, Tab") << true << false << "B_Start" << true << "Viewport3D1" << false;
+        QTest::newRow("idle, Start, Tab")
+            << false << false << "B_Start" << true << "B_Previous" << false;
+        QTest::newRow("idle, Next, Tab: round")
+            << false << false << "B_Next" << true << "B_Start" << true;
+        QTest::newRow("idle, Start, Shift+Tab: round")
+            << false << false << "B_Start" << false << "B_Next" << true;
+        QTest::newRow("idle, Previous, Shift+Tab")
+            << false << false << "B_Previous" << false << "B_Start" << false;
+        QTest::newRow("playing, Start, Tab")
+            << true << false << "B_Start" << true << "Viewport3D1" << false;
         QTest::newRow("playing, the grid, Tab: round")
             << true << false << "Viewport3D1" << true << "B_Start" << true;
         QTest::newRow("playing, Start, Shift+Tab: round")

@@ -559,14 +559,19 @@ private slots:
         // A grid: arrows from anywhere show or move the cursor, Enter picks.
         QTest::newRow("playing, Start, Down") << "playing" << "B_Start" << Qt::Key_Down << true;
         QTest::newRow("playing, grid, Left") << "playing" << "Viewport3D1" << Qt::Key_Left << true;
-        QTest::newRow("playing, grid, Enter") << "playing" << "Viewport3D1" << Qt::Key_Return << true;
-        QTest::newRow("playing, grid, Space") << "playing" << "Viewport3D1" << Qt::Key_Space << true;
-        QTest::newRow("playing, grid, unused A") << "playing" << "Viewport3D1" << Qt::Key_A << false;
+        QTest::newRow("playing, grid, Enter")
+            << "playing" << "Viewport3D1" << Qt::Key_Return << true;
+        QTest::newRow("playing, grid, Space")
+            << "playing" << "Viewport3D1" << Qt::Key_Space << true;
+        QTest::newRow("playing, grid, unused A")
+            << "playing" << "Viewport3D1" << Qt::Key_A << false;
         QTest::newRow("playing, grid, unused PageDown")
             << "playing" << "Viewport3D1" << Qt::Key_PageDown << false;
         // The bar open without a grid: its buttons leave the arrows too.
-        QTest::newRow("bar, CloseMenu, Down") << "bar" << "ToolbarApplyButton" << Qt::Key_Down << false;
-        QTest::newRow("bar, CloseMenu, Escape") << "bar" << "ToolbarApplyButton" << Qt::Key_Escape << true;
+        QTest::newRow("bar, CloseMenu, Down")
+            << "bar" << "ToolbarApplyButton" << Qt::Key_Down << false;
+        QTest::newRow("bar, CloseMenu, Escape")
+            << "bar" << "ToolbarApplyButton" << Qt::Key_Escape << true;
     }
 
     void keysAreTakenOnlyWhereTheyAct() {

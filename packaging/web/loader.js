@@ -249,23 +249,19 @@
   }
 
   // Qt's plugin makes a text field for a phone's on-screen keyboard, out of sight (on
-  // Android it puts it in the page at once). The game takes no text: the field is kept
-  // out of the Tab order, and out of what screen readers read, where an unlabelled
-  // field would only puzzle.
+  // Android it puts it in the page at once), the page's only one. The game takes no
+  // text: the field is kept out of the Tab order, and out of what screen readers read,
+  // where an unlabelled field would only puzzle.
   new MutationObserver((records) => {
     for (const record of records) {
       for (const node of record.addedNodes) {
-        if (node instanceof HTMLInputElement && !panelHolds(node)) {
+        if (node instanceof HTMLInputElement) {
           node.tabIndex = -1;
           node.setAttribute("aria-hidden", "true");
         }
       }
     }
   }).observe(document.body, { childList: true, subtree: true });
-
-  function panelHolds(node) {
-    return document.getElementById("panel").contains(node);
-  }
 
   async function start() {
     const problem = browserProblem();
@@ -332,8 +328,9 @@
       return;
     }
     // Keys reach the game once its canvas has the focus: taken at once on a page of its
-    // own (Qt's plugin asked for it already, as it started), and in a portal's frame only
-    // on the player's click, tap or touch.
+    // own (Qt's plugin asked for it already, as it started); in a portal's frame only
+    // where the player gave this page the focus while it loaded, and otherwise on the
+    // player's click, tap or touch.
     if (mayTakeFocus()) focusElement.call(canvas, { preventScroll: true });
   }
 

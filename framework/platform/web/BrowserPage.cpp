@@ -64,8 +64,8 @@ bool PageIsFramed() {
 // What a key the player uses does with the browser's own meaning of it (scrolling, moving
 // the focus through the page), which a key the game takes must not also have.
 enum class TDefault {
-    // Kept always: Escape, which a page around the game may also want (to leave full
-    // screen, to close its own dialog).
+    // Kept always: Escape, whose other uses (the browser's own, leaving full screen
+    // say) stand beside the game's.
     Kept,
     // Kept where the game leaves the key unused: arrows, Space and Enter scroll the page
     // only where they do nothing in the game.
@@ -218,7 +218,8 @@ public:
         if (screen == nullptr) return false;
         const QSizeF size = screen->geometry().size();
         // A lifted finger is still listed, as a changed one, by the event that lifts it.
-        const bool lifted = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+        const bool lifted =
+            type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
         QList<QWindowSystemInterface::TouchPoint> points;
         QPointF first;
         for (int i = 0; i < dom.numTouches; ++i) {

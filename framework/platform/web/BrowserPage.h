@@ -33,18 +33,20 @@ void ShowEnded();
 //   and the browser's), and not otherwise, as a desktop window is active while it has
 //   the screen's: what the game does when it loses activation (the menu bar closes) it
 //   does when the player turns to another part of a portal's page. The page gives the
-//   canvas the focus on a click or tap, and by itself only as a page of its own.
+//   canvas the focus on a click, tap or touch, and by itself only as a page of its own
+//   (or a frame the player gave the focus to while it loaded).
 // - The keys and touches the game answers reach its windows. Qt 6.4's browser plugin
 //   listens to the canvas's keys and touches but, in the browsers tried, delivers none
 //   of them; what it has not delivered by the time the page's own listener runs is
 //   delivered here, so nothing is taken twice. Only Escape, Tab, Enter, Space and the
 //   arrows reach the game; every other key keeps its meaning in the page. Of those,
-//   Escape always keeps it too (a portal around the game may want it), Enter, Space and
+//   Escape always keeps it too (whatever the browser does with it stands), Enter, Space and
 //   the arrows lose it (no scrolling, no pressing) only where the game takes them, and
 //   Tab walks the game's own order, except that in a frame, past its last control or
 //   before its first, it moves the focus on out of the game instead of round to the
 //   other end. A key's release does as its press did.
 // - Touches are the game's: the browser makes no mouse events of them and scrolls
-//   nothing.
+//   nothing. (A touch the browser no longer lets anyone cancel, a touchcancel among
+//   them, the page keeps from being tried: loader.js.)
 void Join(QWidget* window);
 }  // namespace BrowserPage
