@@ -305,29 +305,7 @@ export async function openPortal(session, portalUrl, { frame = [800, 450], width
   try {
     if (prepare) await prepare(tab.page);
     await tab.goto(`${portalUrl}?width=${frame[0]}&height=${frame[1]}`);
-    const [box, search] = await tab.evaluate(() =>
-      ["frame", "search"].map((id) => {
-        const rect = document.getElementById(id).getBoundingClientRect();
-        return { x: rect.x, y: rect.y, width: rect.width, height: rect.height };
-      }),
-    );
-    const game = {
-      width: frame[0],
-      height: frame[1],
-      dpr,
-      box,
-      png: async () => crop(await tab.png(), box, dpr),
-      click: (x, y, options) => tab.click(box.x + x, box.y + y, options),
-      press: (key) => tab.press(key),
-      evaluate: (fn, ...args) => tab.evaluateInFrame(fn, ...args),
-      // The keys the game's page told the portal of (recordKeys), in the order it saw them.
-      toldKeys: () =>
-        tab.evaluate(() => {
-          const told = window.frameKeyEvents;
-          window.frameKeyEvents = [];
-          return told;
-        }),
-    };
+    const { game, search } = await framedGame(tab, frame, dpr);
     await untilRunning(game);
     await waitFor(game, (image) => image.isPanel(game.width - 20, game.height - 20), 30_000);
     const clickBox = () => tab.click(search.x + search.width / 2, search.y + search.height / 2);
@@ -336,6 +314,35 @@ export async function openPortal(session, portalUrl, { frame = [800, 450], width
     await tab.close();
     throw error;
   }
+}
+
+// The game in the frame of a portal's page open in `tab` (openPortal's), as the other
+// helpers take a game, and where the portal's search box lies.
+export async function framedGame(tab, frame = [800, 450], dpr = 1) {
+  const [box, search] = await tab.evaluate(() =>
+    ["frame", "search"].map((id) => {
+      const rect = document.getElementById(id).getBoundingClientRect();
+      return { x: rect.x, y: rect.y, width: rect.width, height: rect.height };
+    }),
+  );
+  const game = {
+    width: frame[0],
+    height: frame[1],
+    dpr,
+    box,
+    png: async () => crop(await tab.png(), box, dpr),
+    click: (x, y, options) => tab.click(box.x + x, box.y + y, options),
+    press: (key) => tab.press(key),
+    evaluate: (fn, ...args) => tab.evaluateInFrame(fn, ...args),
+    // The keys the game's page told the portal of (recordKeys), in the order it saw them.
+    toldKeys: () =>
+      tab.evaluate(() => {
+        const told = window.frameKeyEvents;
+        window.frameKeyEvents = [];
+        return told;
+      }),
+  };
+  return { game, search };
 }
 
 // The part of a PNG within a CSS rectangle, as a PNG.

@@ -11,6 +11,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
   barShows,
+  framedGame,
   isCharacter,
   keyEvents,
   openGame,
@@ -101,17 +102,19 @@ describe("in a portal's frame", () => {
       // The portal's page stands once loaded, the game's program still on its way.
       await tab.goto(portal.url);
       assert.equal(await portalFocus(tab), "search");
-      let runningSince = null;
-      // Until well after the game runs.
-      for (let i = 0; runningSince === null || Date.now() - runningSince < 3000; ++i) {
+      const { game } = await framedGame(tab);
+      // Through the program's start and its first picture, and on for 20 letters more.
+      let after = null;
+      for (let i = 0; after === null || i < after + 20; ++i) {
         const letter = "abcdefghijklmnopqrstuvwxyz"[i % 26];
         await tab.type(letter);
         typed.push(letter);
-        const frame = tab.page.mainFrame().childFrames()[0];
-        const running = await frame?.evaluate(() => document.body?.dataset.state === "running").catch(() => false);
-        if (running && i === 0) assert.fail("the game ran before anything was typed");
-        if (running && runningSince === null) runningSince = Date.now();
-        if (i > 2000) assert.fail("the game never ran");
+        if (after === null) {
+          const running = await game.evaluate(() => document.body?.dataset.state === "running").catch(() => false);
+          if (running && i === 0) assert.fail("the game ran before anything was typed");
+          if (running && (await screenshot(game)).isPanel(game.width - 20, game.height - 20)) after = i;
+        }
+        if (i > 2000) assert.fail("the game never showed");
         await sleep(50);
       }
       assert.equal(await tab.evaluate(() => document.getElementById("search").value), typed.join(""));
