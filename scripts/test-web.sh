@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the browser version (scripts/web.sh), then tests its site end to end: the whole
-# suite in Debian's headless Chromium (the game, and the site's licence and source), then
-# the game's core in Firefox ESR and in WebKitGTK (Safari's engine) on a virtual X
-# display, each driven through its own WebDriver (tests/web, installed from its
-# lockfile; it downloads no browser). The site is served on 127.0.0.1 on a free port.
+# suite in Debian's headless Chromium (the game, its shapes, the site's licence, source
+# and offline play, the game in a portal's frame, and Lighthouse's audits), then the
+# game's core in Firefox ESR and in WebKitGTK (Safari's engine) on a virtual X display,
+# each driven through its own WebDriver (tests/web, installed from its lockfile; it
+# downloads no browser). The site is served on 127.0.0.1 on a free port, a portal's page
+# around it on localhost. A test that hangs (a browser gone mid-test) fails after ten
+# minutes rather than hold up the run.
 # usage: scripts/test-web.sh [BUILD_DIR [extra cmake arguments...]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,4 +18,5 @@ dir=$(realpath -m "${1:-$root/build-web}")
 cd "$root/tests/web"
 # One file at a time, Chromium's first: two browsers at once would only slow both.
 MOJI_WEB_SITE=$dir/site MOJI_WEB_ENGINES=firefox,webkit \
-  xvfb-run -a -s "-screen 0 2560x1600x24" node --test --test-concurrency=1 ./game.test.mjs ./shapes.test.mjs ./site.test.mjs ./engines.test.mjs
+  xvfb-run -a -s "-screen 0 2560x1600x24" node --test --test-concurrency=1 --test-timeout=600000 \
+    ./game.test.mjs ./shapes.test.mjs ./site.test.mjs ./iframe.test.mjs ./audit.test.mjs ./engines.test.mjs

@@ -581,6 +581,61 @@ private slots:
         QCOMPARE(game.Odd()->MaterialSource(), form->LightMS1);
     }
 
+    // A key the window takes is accepted and one it leaves unused is not, as it comes
+    // back from the window to whoever sent it: a web page lets an unused key do what
+    // it does in the page (scroll, move the focus on).
+    void keysAreTakenOnlyWhereTheyAct_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("taken");
+        // Escape opens the bar; Enter and Space press Start; arrows have no grid.
+        QTest::newRow("idle, Start, Escape") << "idle" << "B_Start" << Qt::Key_Escape << true;
+        QTest::newRow("idle, Start, Enter") << "idle" << "B_Start" << Qt::Key_Return << true;
+        QTest::newRow("idle, Start, Space") << "idle" << "B_Start" << Qt::Key_Space << true;
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+            QTest::addRow("idle, Start, arrow %x", key) << "idle" << "B_Start" << key << false;
+        QTest::newRow("idle, Next, Up") << "idle" << "B_Next" << Qt::Key_Up << false;
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_F2})
+            QTest::addRow("idle, Start, unused %x", key) << "idle" << "B_Start" << key << false;
+        // A grid: arrows from anywhere show or move the cursor, Enter picks.
+        QTest::newRow("playing, Start, Down") << "playing" << "B_Start" << Qt::Key_Down << true;
+        QTest::newRow("playing, grid, Left") << "playing" << "Viewport3D1" << Qt::Key_Left << true;
+        QTest::newRow("playing, grid, Enter")
+            << "playing" << "Viewport3D1" << Qt::Key_Return << true;
+        QTest::newRow("playing, grid, Space")
+            << "playing" << "Viewport3D1" << Qt::Key_Space << true;
+        QTest::newRow("playing, grid, unused A")
+            << "playing" << "Viewport3D1" << Qt::Key_A << false;
+        QTest::newRow("playing, grid, unused PageDown")
+            << "playing" << "Viewport3D1" << Qt::Key_PageDown << false;
+        // The bar open without a grid: its buttons leave the arrows too.
+        QTest::newRow("bar, CloseMenu, Down")
+            << "bar" << "ToolbarApplyButton" << Qt::Key_Down << false;
+        QTest::newRow("bar, CloseMenu, Escape")
+            << "bar" << "ToolbarApplyButton" << Qt::Key_Escape << true;
+    }
+
+    void keysAreTakenOnlyWhereTheyAct() {
+        QFETCH(QString, state);
+        QFETCH(QString, focus);
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, taken);
+        if (state == u"playing") PressStart();
+        if (state == u"bar") {
+            Press(Qt::Key_Escape);
+            game.Advance(0.25);
+            QVERIFY(form->ToolbarPopup->IsOpen());
+        }
+        QCOMPARE(form->IsGameGoing(), state == u"playing");
+        form->findChild<QWidget*>(focus)->setFocus();
+        // Sent to the window as a web page's bridge sends it, and read back from the event.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                        key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QCoreApplication::sendEvent(form->windowHandle(), &press);
+        QCOMPARE(press.isAccepted(), taken);
+    }
+
     void screenReadersHearWhatEachIs_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");

@@ -35,6 +35,9 @@ void TForm1::SetToolbarOpen(bool ShouldOpen) {
 void TForm1::keyPressEvent(QKeyEvent* event) {
     FormKeyDown(this, event->key(), event->text().isEmpty() ? QChar() : event->text().front(),
                 event->modifiers());
+    // Escape is the window's one key. Any other passes on unused, and whoever sent it
+    // can tell: a web page then keeps the key's own meaning (scrolling, say).
+    if (event->key() != Qt::Key_Escape) event->ignore();
 }
 
 void TForm1::FormKeyDown(QObject*, int Key, QChar, Qt::KeyboardModifiers) {

@@ -2,6 +2,12 @@
 // compiles the program with a progress bar, starts it in a canvas that fills the page,
 // and shows in the page what the program cannot show in its window: why it cannot
 // start, and that it has ended.
+//
+// The page runs as a page of its own and inside a game portal's frame, beside the
+// portal's own controls (its search box). There it takes the keyboard focus only when
+// the player clicks, taps or touches the game, never by itself; as a page of its own it
+// also takes it on loading, so that the keys work at once. The program's side
+// (framework/platform/web/BrowserPage.cpp) keeps to the same manners with the keys.
 "use strict";
 
 (function () {
@@ -15,6 +21,17 @@
     restart: document.getElementById("restart"),
   };
   let ended = false;
+  // Inside another page's frame, as in a game portal, rather than a tab's own page.
+  const framed = window.self !== window.top;
+
+  // Whether the page may give its own element the focus without the player asking: as
+  // a page of its own where nothing else has the focus, or where the focus is in this
+  // page already (the player clicked it while it loaded). Never from another page.
+  function mayTakeFocus() {
+    const active = document.activeElement;
+    const nothingElse = active === null || active === document.body;
+    return nothingElse && (framed ? document.hasFocus() : true);
+  }
 
   function setState(state) {
     body.dataset.state = state;
@@ -49,7 +66,8 @@
     panel.restart.hidden = !restartLabel;
     if (restartLabel) {
       panel.restart.textContent = restartLabel;
-      panel.restart.focus();
+      // Where the game had the keyboard, or as it would on loading: not from a portal's box.
+      if (document.hasFocus() || mayTakeFocus()) panel.restart.focus({ preventScroll: true });
     }
     setState(state);
   }
@@ -177,20 +195,73 @@
     return bytes;
   }
 
+  const focusElement = HTMLElement.prototype.focus;
+
   // The canvas Qt draws the game's window in, as its platform plugin expects one.
   function makeCanvas() {
     const canvas = document.createElement("canvas");
     // Qt's plugin, and the program's page bridge, find the canvas again by its id.
     canvas.id = "qtcanvas";
     canvas.className = "QtCanvas";
-    // Qt takes text input and the clipboard through an editable canvas.
+    // Qt takes text input and the clipboard through an editable canvas. Focused, an
+    // editable element calls up a phone's on-screen keyboard, which the game never
+    // wants: input mode "none" keeps it down. (Qt means to say so too, but sets a
+    // property of that name that no browser reads.)
     canvas.contentEditable = true;
+    canvas.inputMode = "none";
     canvas.setAttribute("aria-label", document.title);
     // A right click opens the game's menu bar, never the browser's context menu.
     canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+    // Qt's plugin focuses its canvas as it starts, which in a portal's frame would take
+    // the keys from the portal's own box while the player types there: it focuses the
+    // canvas only where the page may take the focus by itself.
+    Object.defineProperty(canvas, "focus", {
+      configurable: true,
+      value(options) {
+        if (mayTakeFocus()) focusElement.call(this, options);
+      },
+    });
+    // A click, tap or touch gives the game the keyboard. The browser would focus the
+    // canvas (and the frame, in a portal) on its own, but Qt's plugin cancels the
+    // pointer's press for whatever it handles, and the program's bridge every touch, so
+    // the browser does not: the page does. Without scrolling the portal's page to it.
+    canvas.addEventListener("pointerdown", () => focusElement.call(canvas, { preventScroll: true }));
     document.getElementById("game").appendChild(canvas);
     return canvas;
   }
+
+  // The program cancels the touches on its canvas (Qt's plugin and the program's bridge
+  // both do, through Emscripten, for every touch they take), so the browser neither
+  // scrolls nor makes mouse events of them. But some touch events cannot be cancelled:
+  // a touchcancel never can, nor a touch while the browser scrolls or zooms, and an
+  // attempt on one only puts an error in the console. Emscripten's listeners cannot tell
+  // (they are not given the event's `cancelable`), so the page tells for them: before
+  // any listener runs, an event that cannot be cancelled is given a preventDefault of
+  // its own that does nothing.
+  for (const type of ["touchstart", "touchmove", "touchend", "touchcancel"]) {
+    window.addEventListener(
+      type,
+      (event) => {
+        if (!event.cancelable) Object.defineProperty(event, "preventDefault", { value() {} });
+      },
+      { capture: true, passive: true },
+    );
+  }
+
+  // Qt's plugin makes a text field for a phone's on-screen keyboard, out of sight (on
+  // Android it puts it in the page at once), the page's only one. The game takes no
+  // text: the field is kept out of the Tab order, and out of what screen readers read,
+  // where an unlabelled field would only puzzle.
+  new MutationObserver((records) => {
+    for (const record of records) {
+      for (const node of record.addedNodes) {
+        if (node instanceof HTMLInputElement) {
+          node.tabIndex = -1;
+          node.setAttribute("aria-hidden", "true");
+        }
+      }
+    }
+  }).observe(document.body, { childList: true, subtree: true });
 
   async function start() {
     const problem = browserProblem();
@@ -257,8 +328,11 @@
       if (!ended) showLoadFailure("the program could not start (" + error.message + ")");
       return;
     }
-    // Keys reach the game once its canvas has the focus.
-    canvas.focus();
+    // Keys reach the game once its canvas has the focus: taken at once on a page of its
+    // own (Qt's plugin asked for it already, as it started); in a portal's frame only
+    // where the player gave this page the focus while it loaded, and otherwise on the
+    // player's click, tap or touch.
+    if (mayTakeFocus()) focusElement.call(canvas, { preventScroll: true });
   }
 
   // Offline after the first visit: the site's service worker (sw.js) keeps its files.

@@ -8,7 +8,24 @@ import assert from "node:assert/strict";
 import { promises as fs } from "node:fs";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { barShows, isRed, oddCell, openGame, panel, panelRegion, screenshot, sleep, start, startSite, viewArea, waitFor } from "./game.mjs";
+import {
+  barShows,
+  isRed,
+  keyEvents,
+  oddCell,
+  openGame,
+  openPortal,
+  panel,
+  panelRegion,
+  recordKeys,
+  screenshot,
+  sleep,
+  start,
+  startPortal,
+  startSite,
+  viewArea,
+  waitFor,
+} from "./game.mjs";
 
 const site = process.env.MOJI_WEB_SITE;
 if (!site) throw new Error("MOJI_WEB_SITE names the site folder to test (scripts/test-web.sh sets it)");
@@ -24,8 +41,16 @@ const knownErrors = {
 
 let server;
 let url;
-before(async () => ({ server, url } = await startSite(site)));
-after(() => server?.close());
+// A game portal's page on another origin, with the game in a frame (game.mjs).
+let portal;
+before(async () => {
+  ({ server, url } = await startSite(site));
+  portal = await startPortal(url);
+});
+after(() => {
+  server?.close();
+  portal?.server.close();
+});
 
 for (const engine of engines) {
   describe(`in ${engine}`, () => {
@@ -36,9 +61,10 @@ for (const engine of engines) {
     });
     after(() => session?.close());
 
-    // Every test ends with its tab closed and no error in its console.
-    async function withGame(t, body) {
-      const game = await openGame(session, url);
+    // Every test ends with its tab closed and no error in its console. `open` opens the
+    // tab: the game's page of its own, or a portal's page with the game in a frame.
+    async function withGame(t, body, open = () => openGame(session, url)) {
+      const game = await open();
       try {
         await body(game);
         const errors = await game.consoleErrors();
@@ -89,6 +115,55 @@ for (const engine of engines) {
         await waitFor(game, (p) => barShows(p, game));
         assert.equal(await game.evaluate(() => window.contextMenus), 0, "the browser's menu stays shut");
       });
+    });
+
+    it("in a portal's frame takes the keyboard on a click, leaves Escape's default, and lets Tab out past its last control", async (t) => {
+      const whereFocus = (tab) => tab.evaluate(() => document.activeElement?.id ?? null);
+      const searchText = (tab) => tab.evaluate(() => document.getElementById("search").value);
+      // Whether what is typed now comes to the game (as it tells the portal's page), and
+      // not to the portal's box. (WebKit's page keeps naming its box as focused a while
+      // after the focus went into the frame.)
+      const keysComeToGame = async (tab, game) => {
+        const before = await searchText(tab);
+        await tab.type("q");
+        const seen = await keyEvents(game);
+        return seen.includes("keydown q false") && (await searchText(tab)) === before;
+      };
+      await withGame(
+        t,
+        async (tab) => {
+          const { game } = tab;
+          await recordKeys(game);
+          // A real click: no script in the frame runs from here on (see openPortal).
+          await tab.clickBox();
+          assert.equal(await keysComeToGame(tab, game), false, "keys are the box's before the click");
+          // The 3D view, empty: a click there moves no control's focus.
+          await game.click(100, 100);
+          assert.ok(await keysComeToGame(tab, game), "a click gives the game the keyboard");
+          await tab.press("Escape");
+          await waitFor(game, (p) => barShows(p, game));
+          await tab.press("Escape");
+          await waitFor(game, (p) => !barShows(p, game));
+          assert.deepEqual(await keyEvents(game), ["keydown Escape false", "keyup Escape false", "keydown Escape false", "keyup Escape false"]);
+          // Start has the focus; Previous and Next follow, then the portal's button.
+          await tab.press("Tab");
+          await tab.press("Tab");
+          await tab.press("Tab");
+          assert.equal(await whereFocus(tab), "after");
+          assert.equal(await keysComeToGame(tab, game), false, "the keyboard has left the game");
+          // Clicked again, the game has its focus on Next still: Shift+Tab walks back to
+          // Previous and Start, and then out to the portal's box before the frame.
+          await game.click(100, 100);
+          assert.ok(await keysComeToGame(tab, game), "the game has the keyboard again");
+          await tab.press("Shift+Tab");
+          await tab.press("Shift+Tab");
+          await tab.press("Shift+Tab");
+          assert.equal(await whereFocus(tab), "search");
+          await tab.type("x");
+          assert.match(await searchText(tab), /x$/, "typed into the portal's box");
+        },
+        () => openPortal(session, portal.url),
+      );
     });
 
     it("ends with Close Application, and the page offers to start the game again", async (t) => {

@@ -1,6 +1,7 @@
 // What the browser tests share: the site served on 127.0.0.1, the game opened in a tab
 // of a browser engine (engines/), and its pictures read back as pixels. Everything the
 // tests do goes through real input events; everything they check is what the page shows.
+import http from "node:http";
 import { PNG } from "pngjs";
 import { serve } from "./serve.mjs";
 
@@ -247,4 +248,140 @@ export function oddCell(picture, area, n) {
     y: box.y + (odd.row + 0.5) * cellHeight,
     rect: { x: box.x + odd.column * cellWidth, y: box.y + odd.row * cellHeight, width: cellWidth, height: cellHeight },
   };
+}
+
+// A game portal's page on its own origin (http://localhost:PORT/, where the game is on
+// 127.0.0.1): a search box, the game's page in a frame beside it, a button after it,
+// and enough below them that the portal's page scrolls. `?width=W&height=H` sizes the
+// frame (800 x 450 where not given).
+export async function startPortal(gameUrl) {
+  const server = http.createServer((request, response) => {
+    const query = new URL(request.url, "http://localhost").searchParams;
+    const width = Number(query.get("width") ?? 800);
+    const height = Number(query.get("height") ?? 450);
+    response.writeHead(200, { "Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-cache" });
+    response.end(`<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>A game portal</title>
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<style>
+  body { margin: 0; font: 16px sans-serif; background: #f2f2f2; color: #111; }
+  #row { display: flex; gap: 16px; align-items: flex-start; padding: 16px; }
+  iframe { display: block; flex: none; border: 0; }
+  #below { height: 3000px; }
+</style></head>
+<body>
+  <div id="row">
+    <label>Search games <input id="search" type="search" autofocus></label>
+    <iframe id="frame" title="The game" src="${gameUrl}" width="${width}" height="${height}"></iframe>
+    <button id="after" type="button">Next game</button>
+  </div>
+  <div id="below"></div>
+  <script>
+    // What the game's frame tells of its keys, where a test records them there.
+    window.frameKeyEvents = [];
+    addEventListener("message", (event) => {
+      if (event.data && event.data.mojiKeyEvent) window.frameKeyEvents.push(event.data.mojiKeyEvent);
+    });
+  </script>
+</body></html>`);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { server, url: `http://localhost:${server.address().port}/` };
+}
+
+// Opens a portal's page (startPortal's, sized by `frame`) in a new tab of an engine's
+// `session` and waits until the game in its frame has drawn. Gives the tab, with
+// `clickBox()` for a click into the portal's search box, and the game in the frame,
+// which the other helpers take as they take a game of its own: its pictures, clicks and
+// page are the frame's, in the frame's coordinates. `prepare` runs on Chromium's
+// puppeteer page before it loads, as openGame's does.
+//
+// WebKit's driver moves the keyboard's focus into a frame it runs a script in, and not
+// back (its page still names its own element as focused): a test of where the focus
+// goes clicks the box after such a script, and reads the keys the game saw from the
+// portal's page (keyEvents), not the frame's.
+export async function openPortal(session, portalUrl, { frame = [800, 450], width = 1280, height = 800, dpr = 1, touch = false, prepare } = {}) {
+  const tab = await session.newTab({ width, height, dpr, touch });
+  try {
+    if (prepare) await prepare(tab.page);
+    await tab.goto(`${portalUrl}?width=${frame[0]}&height=${frame[1]}`);
+    const { game, search } = await framedGame(tab, frame, dpr);
+    await untilRunning(game);
+    await waitFor(game, (image) => image.isPanel(game.width - 20, game.height - 20), 30_000);
+    const clickBox = () => tab.click(search.x + search.width / 2, search.y + search.height / 2);
+    return { ...tab, game, clickBox };
+  } catch (error) {
+    await tab.close();
+    throw error;
+  }
+}
+
+// The game in the frame of a portal's page open in `tab` (openPortal's), as the other
+// helpers take a game, and where the portal's search box lies.
+export async function framedGame(tab, frame = [800, 450], dpr = 1) {
+  const [box, search] = await tab.evaluate(() =>
+    ["frame", "search"].map((id) => {
+      const rect = document.getElementById(id).getBoundingClientRect();
+      return { x: rect.x, y: rect.y, width: rect.width, height: rect.height };
+    }),
+  );
+  const game = {
+    width: frame[0],
+    height: frame[1],
+    dpr,
+    box,
+    png: async () => crop(await tab.png(), box, dpr),
+    click: (x, y, options) => tab.click(box.x + x, box.y + y, options),
+    press: (key) => tab.press(key),
+    evaluate: (fn, ...args) => tab.evaluateInFrame(fn, ...args),
+    // The keys the game's page told the portal of (recordKeys), in the order it saw them.
+    toldKeys: () =>
+      tab.evaluate(() => {
+        const told = window.frameKeyEvents;
+        window.frameKeyEvents = [];
+        return told;
+      }),
+  };
+  return { game, search };
+}
+
+// The part of a PNG within a CSS rectangle, as a PNG.
+function crop(png, { x, y, width, height }, dpr) {
+  const whole = PNG.sync.read(png);
+  const part = new PNG({ width: Math.round(width * dpr), height: Math.round(height * dpr) });
+  PNG.bitblt(whole, part, Math.round(x * dpr), Math.round(y * dpr), part.width, part.height, 0, 0);
+  return PNG.sync.write(part);
+}
+
+// Keeps every keydown and keyup of the game's page, seen before any of the page's own
+// listeners; keyEvents(game) then tells each as "type key prevented", once all
+// listeners have had it. In a portal's frame the game's page tells the portal's too.
+export async function recordKeys(game) {
+  await game.evaluate(() => {
+    window.mojiKeyEvents = [];
+    const told = (event) => `${event.type} ${event.key === " " ? "Space" : event.key} ${event.defaultPrevented}`;
+    for (const type of ["keydown", "keyup"]) {
+      addEventListener(
+        type,
+        (event) => {
+          window.mojiKeyEvents.push(event);
+          if (window.parent !== window) setTimeout(() => window.parent.postMessage({ mojiKeyEvent: told(event) }, "*"));
+        },
+        true,
+      );
+    }
+  });
+}
+
+export async function keyEvents(game) {
+  if (game.toldKeys) {
+    // The frame's messages take a moment to cross to the portal's page.
+    await sleep(200);
+    return game.toldKeys();
+  }
+  return game.evaluate(() => {
+    const told = window.mojiKeyEvents.map((event) => `${event.type} ${event.key === " " ? "Space" : event.key} ${event.defaultPrevented}`);
+    window.mojiKeyEvents = [];
+    return told;
+  });
 }

@@ -44,10 +44,10 @@ void Port::ShowMainWindow(QWidget* window) {
     // In a browser the page is the screen, and Qt draws the window frames itself: a
     // maximized window, frameless or not, gets a title bar there. Full screen fills the
     // page alone, and follows it as it is resized. Nothing there makes a shown window
-    // the active one, and keys go only to the active window.
+    // the active one, and keys go only to the active window: the page makes it active
+    // while the game has the keyboard.
     window->showFullScreen();
-    window->activateWindow();
-    BrowserPage::Join();
+    BrowserPage::Join(window);
 }
 
 // The browser knows the device's main pointer: every browser build registers a touch

@@ -13,7 +13,8 @@ const capabilities = {
   browserName: "MiniBrowser",
   "webkitgtk:browserOptions": { binary: miniBrowser, args: ["--automation", "--enable-webgl=true"] },
 };
-const keys = { Escape: Key.ESCAPE, Enter: Key.ENTER, Tab: Key.TAB };
+// Keys by puppeteer's names, after any modifiers held with them: "Shift+Tab".
+const keys = { Escape: Key.ESCAPE, Enter: Key.ENTER, Tab: Key.TAB, Shift: Key.SHIFT };
 
 export async function launch() {
   needDisplay("WebKit");
@@ -45,8 +46,26 @@ async function webkitTab(server, { width, height }) {
       if (button === "right") return rightClickOnScreen(driver, x, y);
       await driver.actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).click().perform();
     },
-    press: (key) => driver.actions().keyDown(keys[key]).keyUp(keys[key]).perform(),
+    press: (names) => {
+      const held = names.split("+").map((name) => keys[name]);
+      let actions = driver.actions();
+      for (const key of held) actions = actions.keyDown(key);
+      for (const key of held.reverse()) actions = actions.keyUp(key);
+      return actions.perform();
+    },
+    // Typed into whatever has the focus, a key at a time.
+    type: (text) => driver.actions().sendKeys(text).perform(),
     evaluate: (fn, ...args) => driver.executeScript(fn, ...args),
+    // In the document of the page's first frame; WebDriver's commands then go back to
+    // the page's own.
+    evaluateInFrame: async (fn, ...args) => {
+      await driver.switchTo().frame(0);
+      try {
+        return await driver.executeScript(fn, ...args);
+      } finally {
+        await driver.switchTo().defaultContent();
+      }
+    },
     consoleErrors: () => driver.executeScript(() => window.mojiConsoleErrors ?? ["the error collector is missing"]),
     close: () => driver.quit(),
   };
