@@ -3,11 +3,13 @@
 // them. Run by scripts/test-web.sh, which builds and names the site.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { promises as fs } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { gzipSync } from "node:zlib";
 import { PNG } from "pngjs";
 import { isRed, oddCell, openGame, start, startSite, untilRunning, viewArea, waitFor } from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
@@ -430,6 +432,72 @@ describe("offline after the first visit", () => {
     const files = JSON.parse(worker.match(/^const files = (\[.*\]);$/m)[1]);
     assert.deepEqual(files, (await filesUnder(site)).filter((file) => file !== "sw.js"));
     assert.match(await workerVersion(site), /^[0-9a-f]{16}$/);
+    // Beside each file, the digest by which the worker knows this build's bytes.
+    const digests = JSON.parse(worker.match(/^const digests = (\[.*\]);$/m)[1]);
+    assert.equal(digests.length, files.length);
+    for (const [i, file] of files.entries()) {
+      const digest = createHash("sha256").update(await fs.readFile(path.join(site, file))).digest("hex");
+      assert.equal(digests[i], digest, `the digest of ${file}`);
+    }
+  });
+
+  // The page's registration of its worker, kept as the page makes it.
+  const watchRegistration = (page) =>
+    page.evaluateOnNewDocument(() => {
+      const container = navigator.serviceWorker;
+      const register = container.register.bind(container);
+      container.register = (...args) => (window.mojiRegistration = register(...args));
+    });
+
+  // Until the page's worker has either taken over or given up; its state then (a worker
+  // whose install failed is gone from its registration), and the caches left.
+  const untilSettled = (page) =>
+    page.evaluate(async () => {
+      const sleep = () => new Promise((resolve) => setTimeout(resolve, 100));
+      while (!window.mojiRegistration) await sleep();
+      const registration = await window.mojiRegistration;
+      const worker = registration.installing ?? registration.waiting ?? registration.active;
+      while (worker && !["activated", "redundant"].includes(worker.state)) await sleep();
+      return { state: worker?.state ?? "redundant", caches: await caches.keys() };
+    });
+
+  it("sends the program once on a first visit where the host lets the browser keep it", async () => {
+    const copy = await siteCopy("once");
+    const game = await openGame(chromium, copy.url);
+    try {
+      assert.deepEqual(await untilKept(game.page), [`mojisagashi-${await workerVersion(copy.folder)}`]);
+      // The worker took the page's download from the browser's cache: what crossed the
+      // wire is one gzipped program, where fetching it again would have made two.
+      const once = gzipSync(await fs.readFile(path.join(copy.folder, "mojisagashi.wasm")), { level: 6 }).length;
+      assert.equal(copy.server.sent.get("/mojisagashi.wasm"), once);
+      const kept = await game.page.evaluate(async () => {
+        const response = await (await caches.open((await caches.keys())[0])).match("mojisagashi.wasm");
+        return { type: response.headers.get("Content-Type"), bytes: (await response.arrayBuffer()).byteLength };
+      });
+      assert.deepEqual(kept, { type: "application/wasm", bytes: (await fs.stat(path.join(copy.folder, "mojisagashi.wasm"))).size });
+    } finally {
+      await game.close();
+      copy.server.close();
+    }
+  });
+
+  it("keeps nothing where the host sends a file that is not the build's, and the game still plays", async () => {
+    const copy = await siteCopy("mixed");
+    // A file changed on the host without the site being stamped again: a half-done
+    // upload of another build.
+    await fs.appendFile(path.join(copy.folder, "page.css"), "\n/* another build */\n");
+    const game = await openGame(chromium, copy.url, { prepare: watchRegistration });
+    try {
+      const settled = await untilSettled(game.page);
+      assert.equal(settled.state, "redundant", "the worker gave up its install");
+      assert.deepEqual(settled.caches.filter((name) => name.startsWith("mojisagashi-")), []);
+      const view = viewArea(game);
+      await start(game, view);
+      assert.deepEqual(await game.consoleErrors(), [], "the page shows no errors");
+    } finally {
+      await game.close();
+      copy.server.close();
+    }
   });
 
   it("plays Stage1 to its find with the network gone, after one visit", async () => {
