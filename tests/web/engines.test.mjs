@@ -8,7 +8,9 @@ import assert from "node:assert/strict";
 import { promises as fs } from "node:fs";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { barShows, isRed, oddCell, openGame, panel, panelRegion, screenshot, sleep, start, startSite, viewArea, waitFor } from "./game.mjs";
+import {
+  barShows, isRed, oddCell, openGame, panel, panelRegion, screenshot, sleep, start, startSite, untilRunning, viewArea, waitFor,
+} from "./game.mjs";
 
 const site = process.env.MOJI_WEB_SITE;
 if (!site) throw new Error("MOJI_WEB_SITE names the site folder to test (scripts/test-web.sh sets it)");
@@ -37,8 +39,8 @@ for (const engine of engines) {
     after(() => session?.close());
 
     // Every test ends with its tab closed and no error in its console.
-    async function withGame(t, body) {
-      const game = await openGame(session, url);
+    async function withGame(t, body, at = url) {
+      const game = await openGame(session, at);
       try {
         await body(game);
         const errors = await game.consoleErrors();
@@ -69,6 +71,35 @@ for (const engine of engines) {
         assert.equal(found.count({ ...view, height: odd.rect.y }, isRed), 0);
         assert.notEqual(found.region(message), grid.region(message), "the panel's message changes");
       });
+    });
+
+    // A host of its own, which the test then stops: nothing but the page's service worker
+    // can answer the reload, whatever the engine's driver offers for going offline.
+    it("plays Stage1 to its find after one visit with its host gone", async (t) => {
+      const own = await startSite(site);
+      let stopped = false;
+      try {
+        await withGame(t, async (game) => {
+          await game.evaluate(async () => {
+            const registration = await navigator.serviceWorker.ready;
+            while (registration.active.state !== "activated") await new Promise((resolve) => setTimeout(resolve, 100));
+          });
+          own.server.closeAllConnections();
+          await new Promise((resolve) => own.server.close(resolve));
+          stopped = true;
+          await game.reload();
+          await untilRunning(game);
+          await waitFor(game, (p) => p.isPanel(game.width - 20, game.height - 20), 30_000);
+          const view = viewArea(game);
+          const grid = await start(game, view);
+          const odd = oddCell(grid, view, 4);
+          await game.click(odd.x, odd.y);
+          await waitFor(game, (p) => p.count(odd.rect, isRed) > 400);
+          assert.ok(await game.evaluate(() => navigator.serviceWorker.controller !== null), "the worker answered");
+        }, own.url);
+      } finally {
+        if (!stopped) own.server.close();
+      }
     });
 
     it("opens the bar with Escape and with a right click, and shows no context menu", async (t) => {
