@@ -41,13 +41,18 @@ floor=$build/floor-site
 rm -rf "$floor" && mkdir -p "$floor"
 cp "$root"/bench/web/floor/* "$floor/"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_web_scene" "$floor/scene.json" 14 53
+# The visits' floor shows what the game shows first, Stage1, and carries nothing more.
+visits_floor=$build/floor-visits-site
+rm -rf "$visits_floor" && mkdir -p "$visits_floor"
+cp "$root"/bench/web/floor/* "$visits_floor/"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_web_scene" "$visits_floor/scene.json" 1
 
 "$root/scripts/install-web-test-modules.sh"
 status=0
 for part in ${MOJI_BENCH_WEB:-frames visits}; do
   case $part in
     frames) node "$root/bench/web/bench-web.mjs" "$game" "$floor" --shots "$build/shots" "$@" || status=$? ;;
-    visits) node "$root/bench/web/visits.mjs" "$game" "$floor" || status=$? ;;
+    visits) node "$root/bench/web/visits.mjs" "$game" "$visits_floor" || status=$? ;;
     *) echo "MOJI_BENCH_WEB: no table named $part" >&2; exit 2 ;;
   esac
 done

@@ -18,6 +18,8 @@
 // from memory, so the runs measure the wire, not this machine's compressor.
 //
 // usage: node bench/web/visits.mjs SITE FLOOR_SITE [--runs N]
+//   FLOOR_SITE  the floor page's files with a scene.json of Stage1, the stage a visit
+//               starts (scripts/bench-web.sh makes it)
 //   --runs   how many times each visit is made; the table gives the medians (3)
 import { readdirSync, readFileSync } from "node:fs";
 import os from "node:os";
