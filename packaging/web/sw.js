@@ -45,12 +45,11 @@ async function thisBuilds(name, digest) {
   return { response, bytes };
 }
 
-// The site's files under this build's name. Each is kept as its bytes arrived, decoded,
-// so the encoding the host sent it in is no longer said. The program keeps
-// application/wasm, by which browsers compile it while it streams, whatever type the
-// host gave it.
-// Every file is in hand before the cache is made, so that a failed install leaves no
-// cache of a part of the build behind.
+// The site's files under this build's name, every one in hand before the cache is made,
+// so that a failed install leaves no cache of a part of the build behind. Each is kept
+// as its bytes arrived, decoded, so the encoding the host sent it in is no longer said.
+// The program keeps application/wasm, by which browsers compile it while it streams,
+// whatever type the host gave it.
 async function precache() {
   const kept = await Promise.all(
     files.map(async (name, i) => {
