@@ -10,7 +10,9 @@
 // HTTP cache). `compress: "br"` sends brotli to clients that ask for it (gzip to those
 // that ask only for that), as a host with a brotli module does. A file is compressed
 // once and kept so until it changes, as a host that keeps its files compressed sends
-// them: what a benchmark measures is the wire, not this machine's compressor. The
+// them: what a benchmark measures is the wire, not this machine's compressor.
+// `mount: "/games/moji/"` serves the folder under that path, as a site among others on
+// one host, and nothing elsewhere. The
 // server counts the bytes of each path's bodies as they go onto the wire, compressed
 // where they are: `server.sent.get("/name")`.
 import { createReadStream, promises as fs } from "node:fs";
@@ -62,13 +64,20 @@ function encodingFor(request, compress) {
   return null;
 }
 
-export function serve(folder, { port = 0, compress = true, contentLength = true, cacheControl = "no-cache" } = {}) {
+export function serve(
+  folder,
+  { port = 0, compress = true, contentLength = true, cacheControl = "no-cache", mount = "/" } = {},
+) {
   const root = path.resolve(folder);
   const sent = new Map();
   const count = (name, bytes) => sent.set(name, (sent.get(name) ?? 0) + bytes);
   const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, "http://localhost");
-    let file = path.join(root, decodeURIComponent(url.pathname));
+    if (!url.pathname.startsWith(mount)) {
+      response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+      return;
+    }
+    let file = path.join(root, decodeURIComponent(url.pathname.slice(mount.length)));
     if (!file.startsWith(root + path.sep) && file !== root) {
       response.writeHead(403).end();
       return;

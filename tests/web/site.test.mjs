@@ -13,6 +13,7 @@ import { gzipSync } from "node:zlib";
 import { PNG } from "pngjs";
 import { isRed, oddCell, openGame, start, startSite, untilRunning, viewArea, waitFor } from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
+import { serve } from "./serve.mjs";
 
 const site = process.env.MOJI_WEB_SITE;
 if (!site) throw new Error("MOJI_WEB_SITE names the site folder to test (scripts/test-web.sh sets it)");
@@ -571,6 +572,111 @@ describe("offline after the first visit", () => {
         await third.close();
       }
     } finally {
+      copy.server.close();
+    }
+  });
+
+  it("keeps a site served from a sub-path within that path, and plays it offline", async () => {
+    const copy = await siteCopy("sub-path", { mount: "/games/moji/" });
+    const at = new URL("games/moji/", copy.url).href;
+    const game = await openGame(chromium, at);
+    try {
+      await untilKept(game.page);
+      const { scope, startUrl, manifestScope } = await game.page.evaluate(async () => {
+        const link = document.querySelector('link[rel="manifest"]').href;
+        const manifest = await (await fetch(link)).json();
+        return {
+          scope: (await navigator.serviceWorker.getRegistration()).scope,
+          startUrl: new URL(manifest.start_url, link).href,
+          manifestScope: new URL(manifest.scope, link).href,
+        };
+      });
+      assert.deepEqual({ scope, startUrl, manifestScope }, { scope: at, startUrl: at, manifestScope: at });
+      await game.page.setOfflineMode(true);
+      await game.page.reload();
+      await untilRunning(game);
+      await waitFor(game, (p) => p.isPanel(game.width - 20, game.height - 20), 30_000);
+      await playStage1(game);
+      assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
+    } finally {
+      await game.page.setOfflineMode(false);
+      await game.close();
+      copy.server.close();
+    }
+  });
+
+  it("plays online and says nothing alarming where the browser refuses it storage", async () => {
+    // As a browser that blocks a site's storage answers the page's registration.
+    const refuse = (page) =>
+      page.evaluateOnNewDocument(() => {
+        navigator.serviceWorker.register = () =>
+          Promise.reject(new DOMException("The operation is insecure.", "SecurityError"));
+      });
+    const copy = await siteCopy("storage-refused");
+    const game = await openGame(chromium, copy.url, { prepare: refuse });
+    try {
+      await playStage1(game);
+      assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
+      const shown = await game.page.evaluate(() => ({ state: document.body.dataset.state, text: document.body.innerText }));
+      assert.equal(shown.state, "running");
+      assert.doesNotMatch(shown.text, /offline|storage|error|insecure/i, "the page tells the player nothing of it");
+      assert.deepEqual(await game.page.evaluate(() => caches.keys()), []);
+    } finally {
+      await game.close();
+      copy.server.close();
+    }
+  });
+
+  it("plays inside a page of another origin, a first visit and a second", async (t) => {
+    const copy = await siteCopy("framed");
+    // The portal: another origin to the browser (localhost, not 127.0.0.1), a page
+    // that holds the game in a frame the size of the tests' window.
+    const portal = path.join(scratch, "portal");
+    await fs.mkdir(portal, { recursive: true });
+    const game = new URL(copy.url);
+    await fs.writeFile(
+      path.join(portal, "index.html"),
+      '<!doctype html><html><head><link rel="icon" href="data:,"></head><body style="margin:0;background:#fff">' +
+        `<iframe src="${game.href}" width="1280" height="800" style="border:0;display:block" ` +
+        'allow="fullscreen"></iframe></body></html>',
+    );
+    const portalServer = await serve(portal);
+    const portalUrl = `http://localhost:${portalServer.address().port}/`;
+    const page = await chromium.browser.newPage();
+    const errors = [];
+    page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
+    page.on("pageerror", (error) => errors.push(error.message));
+    try {
+      await page.setViewport({ width: 1280, height: 800 });
+      const framed = () => page.frames().find((frame) => frame.url().startsWith(game.origin));
+      const tab = { page, png: () => page.screenshot({ type: "png" }), width: 1280, height: 800, dpr: 1 };
+      const visit = async () => {
+        const running = () =>
+          framed()?.evaluate(() => document.body.dataset.state === "running").catch(() => false) ?? false;
+        for (let tries = 0; !(await running()); ++tries) {
+          if (tries > 240) assert.fail("the framed game never ran");
+          await new Promise((resolve) => setTimeout(resolve, 250));
+        }
+        await waitFor(tab, (p) => p.isPanel(1280 - 20, 800 - 20), 30_000);
+        const view = viewArea(tab);
+        await start({ ...tab, click: (x, y, options) => page.mouse.click(x, y, options) }, view);
+      };
+      await page.goto(portalUrl);
+      await visit();
+      // Whatever the browser allows a framed page's worker, the second visit plays too.
+      await framed().evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const worker = registration?.installing ?? registration?.waiting;
+        while (worker && !["activated", "redundant"].includes(worker.state)) await new Promise((r) => setTimeout(r, 100));
+      });
+      await page.reload();
+      await visit();
+      const controlled = await framed().evaluate(() => navigator.serviceWorker.controller !== null);
+      t.diagnostic(`the framed game's second visit ${controlled ? "was" : "was not"} answered by its worker`);
+      assert.deepEqual(errors, [], "neither page's console shows errors");
+    } finally {
+      await page.close();
+      portalServer.close();
       copy.server.close();
     }
   });
