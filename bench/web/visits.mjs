@@ -21,9 +21,8 @@
 //   FLOOR_SITE  the floor page's files with a scene.json of Stage1, the stage a visit
 //               starts (scripts/bench-web.sh makes it)
 //   --runs   how many times each visit is made; the table gives the medians (3)
-import { readdirSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import os from "node:os";
-import path from "node:path";
 import { serve } from "../../tests/web/serve.mjs";
 import { bandOf, screenshot, waitFor } from "../../tests/web/game.mjs";
 import { launch } from "./page-run.mjs";
@@ -70,19 +69,6 @@ const pages = {
   floor: { folder: floorSite, query: "?keep" },
 };
 
-// Every compressible file compressed once, in both encodings, before anything is timed.
-async function prime(server, folder) {
-  const base = `http://127.0.0.1:${server.address().port}/`;
-  const files = readdirSync(folder, { recursive: true, withFileTypes: true })
-    .filter((entry) => entry.isFile())
-    .map((entry) => path.relative(folder, path.join(entry.parentPath ?? entry.path, entry.name)));
-  for (const file of files) {
-    for (const encoding of ["br", "gzip"]) {
-      await (await fetch(base + file, { headers: { "accept-encoding": encoding } })).arrayBuffer();
-    }
-  }
-}
-
 const hosts = {};
 for (const [name, { folder, query }] of Object.entries(pages)) {
   const made = {
@@ -91,7 +77,7 @@ for (const [name, { folder, query }] of Object.entries(pages)) {
     brotli: await serve(folder, { compress: "br" }),
   };
   console.error(`compressing the ${name}'s files once...`);
-  await prime(made.brotli, folder);
+  await made.brotli.compressAll();
   hosts[name] = Object.fromEntries(
     Object.entries(made).map(([kind, server]) => [
       kind,

@@ -14,7 +14,8 @@
 // `mount: "/games/moji/"` serves the folder under that path, as a site among others on
 // one host, and nothing elsewhere. The
 // server counts the bytes of each path's bodies as they go onto the wire, compressed
-// where they are: `server.sent.get("/name")`.
+// where they are: `server.sent.get("/name")`; `await server.compressAll()` compresses
+// every file ahead.
 import { createReadStream, promises as fs } from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -132,6 +133,16 @@ export function serve(
     stream.pipe(response);
   });
   server.sent = sent;
+  // Every file compressed ahead, in each encoding this server may send, so that no
+  // request waits for the compressor.
+  server.compressAll = async () => {
+    const encodings = compress === "br" ? ["br", "gzip"] : compress ? ["gzip"] : [];
+    for (const entry of await fs.readdir(root, { recursive: true, withFileTypes: true })) {
+      const file = path.join(entry.parentPath ?? entry.path, entry.name);
+      if (!entry.isFile() || !compressible.has(path.extname(file))) continue;
+      for (const encoding of encodings) await compressedBody(file, await fs.stat(file), encoding);
+    }
+  };
   return new Promise((resolve) => {
     server.listen(port, "127.0.0.1", () => resolve(server));
   });
