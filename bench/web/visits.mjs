@@ -235,6 +235,10 @@ for (const profile of profiles) {
       : undefined;
     report.note(title);
     report.row("  navigation to usable panel, s", ...figure(profile, visitName, (r) => r.seconds), { digits: 2, target });
+    // Each run's time beside the median, for a figure near its target tells more so.
+    const each = (name) => samples[`${profile.name} ${name} ${visitName}`]
+      .map((r) => (r.seconds === null ? "-" : r.seconds.toFixed(2))).join(" ");
+    report.note(`    each run, s: game ${each("game")}; floor ${each("floor")}`);
     report.row("  sent by the host, MB", ...figure(profile, visitName, (r) => r.total / 1e6), { digits: 3 });
     report.row("  of it the program (.wasm), MB", ...figure(profile, visitName, (r) => r.program / 1e6), { digits: 3 });
   }
