@@ -5,7 +5,9 @@
 # table of frames per second and browser CPU while Stage14 spins and Stage53 tumbles,
 # frames while nothing moves, the time to the first frame and to the first grid, and
 # the bytes a player downloads; each for the game and the floor, with their ratio and
-# the targets. Exits non-zero when a target is missed.
+# the targets. Then a table of first and repeat visits on a phone's connections
+# (bench/web/visits.mjs): the time to a usable panel and the bytes sent. Exits non-zero
+# when a target is missed.
 #
 # The floor's scene (the game's own meshes, grid, camera, light and materials) is
 # written by bench_web_scene, a native program built in BUILD_DIR.
@@ -13,6 +15,7 @@
 # usage: scripts/bench-web.sh [SITE_DIR [BUILD_DIR]] [-- options of bench/web/bench-web.mjs]
 #   SITE_DIR   the built site (default build-web/site)
 #   BUILD_DIR  where the native pieces are built (default build-bench-web)
+# MOJI_BENCH_WEB names the tables to make: "frames visits" (the default), or one of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 site=$root/build-web/site
@@ -38,6 +41,19 @@ floor=$build/floor-site
 rm -rf "$floor" && mkdir -p "$floor"
 cp "$root"/bench/web/floor/* "$floor/"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_web_scene" "$floor/scene.json" 14 53
+# The visits' floor shows what the game shows first, Stage1, and carries nothing more.
+visits_floor=$build/floor-visits-site
+rm -rf "$visits_floor" && mkdir -p "$visits_floor"
+cp "$root"/bench/web/floor/* "$visits_floor/"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_web_scene" "$visits_floor/scene.json" 1
 
 "$root/scripts/install-web-test-modules.sh"
-exec node "$root/bench/web/bench-web.mjs" "$game" "$floor" --shots "$build/shots" "$@"
+status=0
+for part in ${MOJI_BENCH_WEB:-frames visits}; do
+  case $part in
+    frames) node "$root/bench/web/bench-web.mjs" "$game" "$floor" --shots "$build/shots" "$@" || status=$? ;;
+    visits) node "$root/bench/web/visits.mjs" "$game" "$visits_floor" || status=$? ;;
+    *) echo "MOJI_BENCH_WEB: no table named $part" >&2; exit 2 ;;
+  esac
+done
+exit "$status"

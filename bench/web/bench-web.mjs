@@ -45,6 +45,8 @@ const describe = (n) => {
 const load = () => os.loadavg().map((l) => l.toFixed(2)).join(" ");
 const loadBefore = load();
 const servers = { game: await serve(site), floor: await serve(floorSite) };
+// Compressed before anything is timed, as a host that keeps its files compressed has them.
+for (const server of Object.values(servers)) await server.compressAll();
 const urls = Object.fromEntries(
   Object.entries(servers).map(([name, server]) => [name, `http://127.0.0.1:${server.address().port}/`]));
 
@@ -93,13 +95,13 @@ for (const [name, files] of [["game", downloads[0]], ["floor", downloads[1]]]) {
     report.note(`  ${name} ${(file === "/" ? "/index.html" : file).padEnd(38)} ${(bytes / 1e6).toFixed(3).padStart(9)}`);
   }
 }
-// The test server compresses as it sends, on this machine's cores, in the game's path
-// to its first frame; a host that keeps its files compressed does not.
+// The test server compressed every file before the runs, as a host that keeps its files
+// compressed has them: no page's time to its first frame includes the compressor's.
 const wasm = readFileSync(path.join(site, "mojisagashi.wasm"));
 const gzipStart = performance.now();
 gzipSync(wasm, { level: 6 });
-report.note(`(the server's gzip of mojisagashi.wasm alone takes ${(performance.now() - gzipStart).toFixed(0)} ms ` +
-            "here, within the game's time to its first frame)");
+report.note(`(the server's gzip of mojisagashi.wasm, done before the runs, takes ` +
+            `${(performance.now() - gzipStart).toFixed(0)} ms here)`);
 
 // The floor draws a character in three calls, one for each of its faces; the game in
 // one, its faces being of one material. The game draws its 3D view in a canvas of its

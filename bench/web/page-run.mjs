@@ -19,7 +19,7 @@ const viewArea = { x: 0, y: 0, width: Width - PanelWidth, height: Height };
 const StageCount = 65;
 
 // Headless Chromium drawing WebGL 2 with SwiftShader, without background traffic.
-function launch() {
+export function launch() {
   return puppeteer.launch({
     executablePath: process.env.MOJI_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,

@@ -3,7 +3,8 @@
 // site's requests from that cache first, and drops the caches of other builds once it
 // takes over. A new build takes over on the next visit after the old one's pages are
 // closed, never in the middle of a game: it neither skips waiting nor claims open pages.
-// The install writes the version and the file list in (StampServiceWorker.cmake).
+// The install writes the version, the file list and the files' digests in
+// (StampServiceWorker.cmake).
 "use strict";
 
 const version = "unstamped";
@@ -12,24 +13,56 @@ const prefix = "mojisagashi-";
 const cacheName = prefix + version;
 const scope = new URL(self.registration.scope);
 
-// The site's files, fetched afresh (revalidated where the host allows) so that a new
-// cache never holds an older build's file. The program keeps application/wasm, by which
-// browsers compile it while it streams, whatever type the host gave it.
+// The SHA-256 of each of `files`, in the same order: what makes a file this build's.
+const digests = [];
+
+async function sha256(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(digest, (byte) => byte.toString(16).padStart(2, "0")).join("");
+}
+
+// A file's bytes as this build has them. The browser's own cache is tried first: the page
+// has just downloaded the program, and a host that lets the browser keep it need not
+// send its megabytes a second time. What comes from there is kept only where its bytes
+// are this build's; otherwise the file is fetched afresh (revalidated where the host
+// allows), and a host that answers with another build's file fails the install, so that
+// the page plays online and a later visit tries again, rather than keep under this
+// build's name what is not this build's.
+async function thisBuilds(name, digest) {
+  try {
+    const held = await fetch(new Request(name, { cache: "force-cache" }));
+    if (held.ok) {
+      const bytes = await held.arrayBuffer();
+      if ((await sha256(bytes)) === digest) return { response: held, bytes };
+    }
+  } catch {
+    // Not to be had from there: the network says below.
+  }
+  const response = await fetch(new Request(name, { cache: "no-cache" }));
+  if (!response.ok) throw new Error(name + " answered " + response.status);
+  const bytes = await response.arrayBuffer();
+  if ((await sha256(bytes)) !== digest) throw new Error(name + " is not this build's");
+  return { response, bytes };
+}
+
+// The site's files under this build's name, every one in hand before the cache is made,
+// so that a failed install leaves no cache of a part of the build behind. Each is kept
+// as its bytes arrived, decoded, so the encoding the host sent it in is no longer said.
+// The program keeps application/wasm, by which browsers compile it while it streams,
+// whatever type the host gave it.
 async function precache() {
-  const cache = await caches.open(cacheName);
-  await Promise.all(
-    files.map(async (name) => {
-      const response = await fetch(new Request(name, { cache: "no-cache" }));
-      if (!response.ok) throw new Error(name + " answered " + response.status);
-      let kept = response;
-      if (name.endsWith(".wasm") && response.headers.get("Content-Type") !== "application/wasm") {
-        const headers = new Headers(response.headers);
-        headers.set("Content-Type", "application/wasm");
-        kept = new Response(await response.blob(), { status: response.status, headers });
-      }
-      await cache.put(name, kept);
+  const kept = await Promise.all(
+    files.map(async (name, i) => {
+      const { response, bytes } = await thisBuilds(name, digests[i]);
+      const headers = new Headers(response.headers);
+      headers.delete("Content-Encoding");
+      headers.set("Content-Length", String(bytes.byteLength));
+      if (name.endsWith(".wasm")) headers.set("Content-Type", "application/wasm");
+      return [name, new Response(bytes, { status: response.status, headers })];
     }),
   );
+  const cache = await caches.open(cacheName);
+  await Promise.all(kept.map(([name, response]) => cache.put(name, response)));
 }
 
 self.addEventListener("install", (event) => event.waitUntil(precache()));

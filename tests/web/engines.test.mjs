@@ -23,6 +23,7 @@ import {
   start,
   startPortal,
   startSite,
+  untilRunning,
   viewArea,
   waitFor,
 } from "./game.mjs";
@@ -95,6 +96,35 @@ for (const engine of engines) {
         assert.equal(found.count({ ...view, height: odd.rect.y }, isRed), 0);
         assert.notEqual(found.region(message), grid.region(message), "the panel's message changes");
       });
+    });
+
+    // A host of its own, which the test then stops: nothing but the page's service worker
+    // can answer the reload, whatever the engine's driver offers for going offline.
+    it("plays Stage1 to its find after one visit with its host gone", async (t) => {
+      const own = await startSite(site);
+      let stopped = false;
+      try {
+        await withGame(t, async (game) => {
+          await game.evaluate(async () => {
+            const registration = await navigator.serviceWorker.ready;
+            while (registration.active.state !== "activated") await new Promise((resolve) => setTimeout(resolve, 100));
+          });
+          own.server.closeAllConnections();
+          await new Promise((resolve) => own.server.close(resolve));
+          stopped = true;
+          await game.reload();
+          await untilRunning(game);
+          await waitFor(game, (p) => p.isPanel(game.width - 20, game.height - 20), 30_000);
+          const view = viewArea(game);
+          const grid = await start(game, view);
+          const odd = oddCell(grid, view, 4);
+          await game.click(odd.x, odd.y);
+          await waitFor(game, (p) => p.count(odd.rect, isRed) > 400);
+          assert.ok(await game.evaluate(() => navigator.serviceWorker.controller !== null), "the worker answered");
+        }, () => openGame(session, own.url));
+      } finally {
+        if (!stopped) own.server.close();
+      }
     });
 
     it("opens the bar with Escape and with a right click, and shows no context menu", async (t) => {

@@ -7,8 +7,15 @@
 // `compress: false` never compresses, `contentLength: false` never tells a body's
 // length (it is sent in chunks), `cacheControl` sends that Cache-Control header instead
 // of "no-cache" (such as "no-store", which keeps every response out of the browser's
-// HTTP cache). The server counts the bytes of each path's bodies as
-// they go onto the wire, compressed where they are: `server.sent.get("/name")`.
+// HTTP cache). `compress: "br"` sends brotli to clients that ask for it (gzip to those
+// that ask only for that), as a host with a brotli module does. A file is compressed
+// once and kept so until it changes, as a host that keeps its files compressed sends
+// them: what a benchmark measures is the wire, not this machine's compressor.
+// `mount: "/games/moji/"` serves the folder under that path, as a site among others on
+// one host, and nothing elsewhere. The
+// server counts the bytes of each path's bodies as they go onto the wire, compressed
+// where they are: `server.sent.get("/name")`; `await server.compressAll()` compresses
+// every file ahead.
 import { createReadStream, promises as fs } from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -27,12 +34,51 @@ const types = {
 };
 const compressible = new Set([".html", ".js", ".css", ".wasm", ".svg", ".txt", ".json", ".webmanifest"]);
 
-export function serve(folder, { port = 0, compress = true, contentLength = true, cacheControl = "no-cache" } = {}) {
+// The body of `file` in `encoding`, compressed on first use and kept while the file's
+// size and time stay the same.
+const compressors = {
+  gzip: (data) => zlib.gzipSync(data, { level: 6 }),
+  br: (data) =>
+    zlib.brotliCompressSync(data, {
+      params: {
+        [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
+        [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length,
+      },
+    }),
+};
+const compressed = new Map();
+async function compressedBody(file, stat, encoding) {
+  const key = `${encoding} ${file}`;
+  const kept = compressed.get(key);
+  if (kept && kept.size === stat.size && kept.mtimeMs === stat.mtimeMs) return kept.body;
+  const body = compressors[encoding](await fs.readFile(file));
+  compressed.set(key, { size: stat.size, mtimeMs: stat.mtimeMs, body });
+  return body;
+}
+
+// The encoding to send: brotli where the host has it and the client takes it, else gzip
+// where the client takes that, else none.
+function encodingFor(request, compress) {
+  const accepted = request.headers["accept-encoding"] ?? "";
+  if (compress === "br" && /\bbr\b/.test(accepted)) return "br";
+  if (compress && /\bgzip\b/.test(accepted)) return "gzip";
+  return null;
+}
+
+export function serve(
+  folder,
+  { port = 0, compress = true, contentLength = true, cacheControl = "no-cache", mount = "/" } = {},
+) {
   const root = path.resolve(folder);
   const sent = new Map();
+  const count = (name, bytes) => sent.set(name, (sent.get(name) ?? 0) + bytes);
   const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, "http://localhost");
-    let file = path.join(root, decodeURIComponent(url.pathname));
+    if (!url.pathname.startsWith(mount)) {
+      response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+      return;
+    }
+    let file = path.join(root, decodeURIComponent(url.pathname.slice(mount.length)));
     if (!file.startsWith(root + path.sep) && file !== root) {
       response.writeHead(403).end();
       return;
@@ -49,23 +95,54 @@ export function serve(folder, { port = 0, compress = true, contentLength = true,
       "Content-Type": types[extension] ?? "application/octet-stream",
       "Cache-Control": cacheControl,
     };
-    const gzip =
-      compress &&
-      compressible.has(extension) &&
-      /\bgzip\b/.test(request.headers["accept-encoding"] ?? "");
-    if (gzip) headers["Content-Encoding"] = "gzip";
-    else if (contentLength) headers["Content-Length"] = (await fs.stat(file)).size;
-    response.writeHead(200, headers);
+    const stat = await fs.stat(file);
+    const encoding = compressible.has(extension) ? encodingFor(request, compress) : null;
+    if (encoding) {
+      headers["Content-Encoding"] = encoding;
+      headers.Vary = "Accept-Encoding";
+    } else if (contentLength) {
+      headers["Content-Length"] = stat.size;
+    }
     if (request.method === "HEAD") {
+      response.writeHead(200, headers).end();
+      return;
+    }
+    if (encoding) {
+      const body = await compressedBody(file, stat, encoding);
+      response.writeHead(200, headers);
+      // In pieces, as a stream would send it; counted as each goes to the socket.
+      for (let at = 0; at < body.length && !response.destroyed; at += 65536) {
+        const piece = body.subarray(at, at + 65536);
+        count(url.pathname, piece.length);
+        if (!response.write(piece)) {
+          await new Promise((resolve) => {
+            const done = () => {
+              response.off("drain", done).off("close", done);
+              resolve();
+            };
+            response.on("drain", done).on("close", done);
+          });
+        }
+      }
       response.end();
       return;
     }
+    response.writeHead(200, headers);
     const stream = createReadStream(file);
-    const body = gzip ? stream.pipe(zlib.createGzip({ level: 6 })) : stream;
-    body.on("data", (chunk) => sent.set(url.pathname, (sent.get(url.pathname) ?? 0) + chunk.length));
-    body.pipe(response);
+    stream.on("data", (chunk) => count(url.pathname, chunk.length));
+    stream.pipe(response);
   });
   server.sent = sent;
+  // Every file compressed ahead, in each encoding this server may send, so that no
+  // request waits for the compressor.
+  server.compressAll = async () => {
+    const encodings = compress === "br" ? ["br", "gzip"] : compress ? ["gzip"] : [];
+    for (const entry of await fs.readdir(root, { recursive: true, withFileTypes: true })) {
+      const file = path.join(entry.parentPath ?? entry.path, entry.name);
+      if (!entry.isFile() || !compressible.has(path.extname(file))) continue;
+      for (const encoding of encodings) await compressedBody(file, await fs.stat(file), encoding);
+    }
+  };
   return new Promise((resolve) => {
     server.listen(port, "127.0.0.1", () => resolve(server));
   });

@@ -3,14 +3,17 @@
 // them. Run by scripts/test-web.sh, which builds and names the site.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { promises as fs } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { gzipSync } from "node:zlib";
 import { PNG } from "pngjs";
 import { isRed, oddCell, openGame, start, startSite, untilRunning, viewArea, waitFor } from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
+import { serve } from "./serve.mjs";
 
 const site = process.env.MOJI_WEB_SITE;
 if (!site) throw new Error("MOJI_WEB_SITE names the site folder to test (scripts/test-web.sh sets it)");
@@ -430,6 +433,72 @@ describe("offline after the first visit", () => {
     const files = JSON.parse(worker.match(/^const files = (\[.*\]);$/m)[1]);
     assert.deepEqual(files, (await filesUnder(site)).filter((file) => file !== "sw.js"));
     assert.match(await workerVersion(site), /^[0-9a-f]{16}$/);
+    // Beside each file, the digest by which the worker knows this build's bytes.
+    const digests = JSON.parse(worker.match(/^const digests = (\[.*\]);$/m)[1]);
+    assert.equal(digests.length, files.length);
+    for (const [i, file] of files.entries()) {
+      const digest = createHash("sha256").update(await fs.readFile(path.join(site, file))).digest("hex");
+      assert.equal(digests[i], digest, `the digest of ${file}`);
+    }
+  });
+
+  // The page's registration of its worker, kept as the page makes it.
+  const watchRegistration = (page) =>
+    page.evaluateOnNewDocument(() => {
+      const container = navigator.serviceWorker;
+      const register = container.register.bind(container);
+      container.register = (...args) => (window.mojiRegistration = register(...args));
+    });
+
+  // Until the page's worker has either taken over or given up; its state then (a worker
+  // whose install failed is gone from its registration), and the caches left.
+  const untilSettled = (page) =>
+    page.evaluate(async () => {
+      const sleep = () => new Promise((resolve) => setTimeout(resolve, 100));
+      while (!window.mojiRegistration) await sleep();
+      const registration = await window.mojiRegistration;
+      const worker = registration.installing ?? registration.waiting ?? registration.active;
+      while (worker && !["activated", "redundant"].includes(worker.state)) await sleep();
+      return { state: worker?.state ?? "redundant", caches: await caches.keys() };
+    });
+
+  it("sends the program once on a first visit where the host lets the browser keep it", async () => {
+    const copy = await siteCopy("once");
+    const game = await openGame(chromium, copy.url);
+    try {
+      assert.deepEqual(await untilKept(game.page), [`mojisagashi-${await workerVersion(copy.folder)}`]);
+      // The worker took the page's download from the browser's cache: what crossed the
+      // wire is one gzipped program, where fetching it again would have made two.
+      const once = gzipSync(await fs.readFile(path.join(copy.folder, "mojisagashi.wasm")), { level: 6 }).length;
+      assert.equal(copy.server.sent.get("/mojisagashi.wasm"), once);
+      const kept = await game.page.evaluate(async () => {
+        const response = await (await caches.open((await caches.keys())[0])).match("mojisagashi.wasm");
+        return { type: response.headers.get("Content-Type"), bytes: (await response.arrayBuffer()).byteLength };
+      });
+      assert.deepEqual(kept, { type: "application/wasm", bytes: (await fs.stat(path.join(copy.folder, "mojisagashi.wasm"))).size });
+    } finally {
+      await game.close();
+      copy.server.close();
+    }
+  });
+
+  it("keeps nothing where the host sends a file that is not the build's, and the game still plays", async () => {
+    const copy = await siteCopy("mixed");
+    // A file changed on the host without the site being stamped again: a half-done
+    // upload of another build.
+    await fs.appendFile(path.join(copy.folder, "page.css"), "\n/* another build */\n");
+    const game = await openGame(chromium, copy.url, { prepare: watchRegistration });
+    try {
+      const settled = await untilSettled(game.page);
+      assert.equal(settled.state, "redundant", "the worker gave up its install");
+      assert.deepEqual(settled.caches.filter((name) => name.startsWith("mojisagashi-")), []);
+      const view = viewArea(game);
+      await start(game, view);
+      assert.deepEqual(await game.consoleErrors(), [], "the page shows no errors");
+    } finally {
+      await game.close();
+      copy.server.close();
+    }
   });
 
   it("plays Stage1 to its find with the network gone, after one visit", async () => {
@@ -503,6 +572,111 @@ describe("offline after the first visit", () => {
         await third.close();
       }
     } finally {
+      copy.server.close();
+    }
+  });
+
+  it("keeps a site served from a sub-path within that path, and plays it offline", async () => {
+    const copy = await siteCopy("sub-path", { mount: "/games/moji/" });
+    const at = new URL("games/moji/", copy.url).href;
+    const game = await openGame(chromium, at);
+    try {
+      await untilKept(game.page);
+      const { scope, startUrl, manifestScope } = await game.page.evaluate(async () => {
+        const link = document.querySelector('link[rel="manifest"]').href;
+        const manifest = await (await fetch(link)).json();
+        return {
+          scope: (await navigator.serviceWorker.getRegistration()).scope,
+          startUrl: new URL(manifest.start_url, link).href,
+          manifestScope: new URL(manifest.scope, link).href,
+        };
+      });
+      assert.deepEqual({ scope, startUrl, manifestScope }, { scope: at, startUrl: at, manifestScope: at });
+      await game.page.setOfflineMode(true);
+      await game.page.reload();
+      await untilRunning(game);
+      await waitFor(game, (p) => p.isPanel(game.width - 20, game.height - 20), 30_000);
+      await playStage1(game);
+      assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
+    } finally {
+      await game.page.setOfflineMode(false);
+      await game.close();
+      copy.server.close();
+    }
+  });
+
+  it("plays online and says nothing alarming where the browser refuses it storage", async () => {
+    // As a browser that blocks a site's storage answers the page's registration.
+    const refuse = (page) =>
+      page.evaluateOnNewDocument(() => {
+        navigator.serviceWorker.register = () =>
+          Promise.reject(new DOMException("The operation is insecure.", "SecurityError"));
+      });
+    const copy = await siteCopy("storage-refused");
+    const game = await openGame(chromium, copy.url, { prepare: refuse });
+    try {
+      await playStage1(game);
+      assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
+      const shown = await game.page.evaluate(() => ({ state: document.body.dataset.state, text: document.body.innerText }));
+      assert.equal(shown.state, "running");
+      assert.doesNotMatch(shown.text, /offline|storage|error|insecure/i, "the page tells the player nothing of it");
+      assert.deepEqual(await game.page.evaluate(() => caches.keys()), []);
+    } finally {
+      await game.close();
+      copy.server.close();
+    }
+  });
+
+  it("plays inside a page of another origin, a first visit and a second", async (t) => {
+    const copy = await siteCopy("framed");
+    // The portal: another origin to the browser (localhost, not 127.0.0.1), a page
+    // that holds the game in a frame the size of the tests' window.
+    const portal = path.join(scratch, "portal");
+    await fs.mkdir(portal, { recursive: true });
+    const game = new URL(copy.url);
+    await fs.writeFile(
+      path.join(portal, "index.html"),
+      '<!doctype html><html><head><link rel="icon" href="data:,"></head><body style="margin:0;background:#fff">' +
+        `<iframe src="${game.href}" width="1280" height="800" style="border:0;display:block" ` +
+        'allow="fullscreen"></iframe></body></html>',
+    );
+    const portalServer = await serve(portal);
+    const portalUrl = `http://localhost:${portalServer.address().port}/`;
+    const page = await chromium.browser.newPage();
+    const errors = [];
+    page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
+    page.on("pageerror", (error) => errors.push(error.message));
+    try {
+      await page.setViewport({ width: 1280, height: 800 });
+      const framed = () => page.frames().find((frame) => frame.url().startsWith(game.origin));
+      const tab = { page, png: () => page.screenshot({ type: "png" }), width: 1280, height: 800, dpr: 1 };
+      const visit = async () => {
+        const running = () =>
+          framed()?.evaluate(() => document.body.dataset.state === "running").catch(() => false) ?? false;
+        for (let tries = 0; !(await running()); ++tries) {
+          if (tries > 240) assert.fail("the framed game never ran");
+          await new Promise((resolve) => setTimeout(resolve, 250));
+        }
+        await waitFor(tab, (p) => p.isPanel(1280 - 20, 800 - 20), 30_000);
+        const view = viewArea(tab);
+        await start({ ...tab, click: (x, y, options) => page.mouse.click(x, y, options) }, view);
+      };
+      await page.goto(portalUrl);
+      await visit();
+      // Whatever the browser allows a framed page's worker, the second visit plays too.
+      await framed().evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const worker = registration?.installing ?? registration?.waiting;
+        while (worker && !["activated", "redundant"].includes(worker.state)) await new Promise((r) => setTimeout(r, 100));
+      });
+      await page.reload();
+      await visit();
+      const controlled = await framed().evaluate(() => navigator.serviceWorker.controller !== null);
+      t.diagnostic(`the framed game's second visit ${controlled ? "was" : "was not"} answered by its worker`);
+      assert.deepEqual(errors, [], "neither page's console shows errors");
+    } finally {
+      await page.close();
+      portalServer.close();
       copy.server.close();
     }
   });

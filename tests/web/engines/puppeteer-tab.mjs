@@ -14,6 +14,7 @@ export async function puppeteerTab(browser, { width, height, dpr = 1, touch = fa
   return {
     page,
     goto: (url) => page.goto(url),
+    reload: () => page.reload(),
     png: () => page.screenshot({ type: "png" }),
     click: (x, y, options) => page.mouse.click(x, y, options),
     press: async (keys) => {

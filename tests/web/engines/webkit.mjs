@@ -41,6 +41,10 @@ async function webkitTab(server, { width, height }) {
       await driver.get(url);
       await driver.executeScript(collectErrors);
     },
+    reload: async () => {
+      await driver.navigate().refresh();
+      await driver.executeScript(collectErrors);
+    },
     png: async () => Buffer.from(await driver.takeScreenshot(), "base64"),
     click: async (x, y, { button = "left" } = {}) => {
       if (button === "right") return rightClickOnScreen(driver, x, y);
