@@ -121,7 +121,7 @@ void TForm1::ArrangeForShape() {
 
 void TForm1::FitCameraToGrid() {
     // The designed framing where it holds the grid's sweep, and wider where it does not:
-    // the still grids keep their size, the 3 x 3 spinning ones shrink in the band.
+    // the still grids keep their size, the spinning and tumbling ones shrink in the band.
     float fieldOfView = PanelIsBand() ? BandFieldOfView : SidePanelFieldOfView;
     TDummy* grid = QelStage ? QelStage->Dum() : nullptr;
     const QSize view = Viewport3D1->size();
