@@ -13,8 +13,10 @@
 #include "framework/widgets/Popup.h"
 #include "ui/Form1.h"
 #include "ui/Form1Texts.h"
+#include "ui/LearnerCard.h"
 
 #include <QPointingDevice>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -43,7 +45,8 @@ QRect TextInk(const QWidget* like, const QString& text, QSize size) {
     } else {
         copy.reset(new TButton(like->parentWidget()));
     }
-    copy->setStyleSheet(like->styleSheet());
+    // In white whatever its colour, so that only its text is white.
+    copy->setStyleSheet(QString(like->styleSheet()).remove(QRegularExpression(QStringLiteral("color:[^;]*;"))));
     copy->setContentsMargins(like->contentsMargins());
     copy->setProperty("text", text);
     copy->resize(size);
@@ -116,7 +119,15 @@ class TestWindowShape : public QObject {
             {form->L_Attention, Form1Texts::Messages()},
             {form->Label2, {form->Label2->text()}},
         };
-        for (const TShows& each : shown) {
+        std::vector<TShows> checked(std::begin(shown), std::end(shown));
+        // The learner's card, where it shows, with the words it has room for.
+        const TLearnerCard* card = form->LearnerCard;
+        if (card->isVisible()) {
+            for (const TLabel* label : card->findChildren<TLabel*>()) {
+                if (label->isVisibleTo(card)) checked.push_back({const_cast<TLabel*>(label), {label->text()}});
+            }
+        }
+        for (const TShows& each : checked) {
             const QString name = each.control->objectName();
             QVERIFY2(window.contains(InWindow(each.control)), qPrintable(name));
             QVERIFY2(InWindow(each.control->parentWidget()).contains(InWindow(each.control)), qPrintable(name));
@@ -193,26 +204,27 @@ private slots:
         QTest::addColumn<QSize>("window");
         QTest::addColumn<bool>("fingers");
         QTest::addColumn<int>("leastGridWidth");
-        QTest::newRow("9:32 phone upright") << QSize(360, 1280) << true << 324;
-        QTest::newRow("9:21 phone upright") << QSize(360, 840) << true << 324;
-        QTest::newRow("phone upright") << QSize(390, 844) << true << 351;
-        QTest::newRow("phone on its side") << QSize(844, 390) << true << 0;
-        QTest::newRow("9:16 small phone upright") << QSize(360, 640) << true << 324;
-        QTest::newRow("small phone on its side") << QSize(640, 360) << true << 0;
-        QTest::newRow("3:4 tablet upright") << QSize(768, 1024) << true << 691;
-        QTest::newRow("4:3 tablet on its side") << QSize(1024, 768) << true << 0;
-        QTest::newRow("16:9 desktop") << QSize(1920, 1080) << false << 0;
-        QTest::newRow("21:9 desktop") << QSize(2560, 1080) << false << 0;
-        QTest::newRow("32:9 desktop") << QSize(3840, 1080) << false << 0;
-        QTest::newRow("32:9 strip") << QSize(1280, 360) << false << 0;
-        QTest::newRow("short desktop window") << QSize(900, 400) << false << 0;
-        QTest::newRow("1:1 window") << QSize(600, 600) << false << 0;
-        QTest::newRow("1:1 small frame") << QSize(320, 320) << false << 0;
-        QTest::newRow("square window") << QSize(700, 700) << false << 0;
-        QTest::newRow("tall narrow desktop window") << QSize(500, 1000) << false << 450;
-        QTest::newRow("portal frame 480 x 270") << QSize(480, 270) << false << 0;
-        QTest::newRow("portal frame 640 x 360") << QSize(640, 360) << false << 0;
-        QTest::newRow("portal frame 800 x 450") << QSize(800, 450) << false << 0;
+        QTest::addColumn<bool>("cardShows");
+        QTest::newRow("9:32 phone upright") << QSize(360, 1280) << true << 324 << true;
+        QTest::newRow("9:21 phone upright") << QSize(360, 840) << true << 324 << true;
+        QTest::newRow("phone upright") << QSize(390, 844) << true << 351 << true;
+        QTest::newRow("phone on its side") << QSize(844, 390) << true << 0 << false;
+        QTest::newRow("9:16 small phone upright") << QSize(360, 640) << true << 324 << true;
+        QTest::newRow("small phone on its side") << QSize(640, 360) << true << 0 << false;
+        QTest::newRow("3:4 tablet upright") << QSize(768, 1024) << true << 691 << true;
+        QTest::newRow("4:3 tablet on its side") << QSize(1024, 768) << true << 0 << true;
+        QTest::newRow("16:9 desktop") << QSize(1920, 1080) << false << 0 << true;
+        QTest::newRow("21:9 desktop") << QSize(2560, 1080) << false << 0 << true;
+        QTest::newRow("32:9 desktop") << QSize(3840, 1080) << false << 0 << true;
+        QTest::newRow("32:9 strip") << QSize(1280, 360) << false << 0 << false;
+        QTest::newRow("short desktop window") << QSize(900, 400) << false << 0 << false;
+        QTest::newRow("1:1 window") << QSize(600, 600) << false << 0 << true;
+        QTest::newRow("1:1 small frame") << QSize(320, 320) << false << 0 << false;
+        QTest::newRow("square window") << QSize(700, 700) << false << 0 << true;
+        QTest::newRow("tall narrow desktop window") << QSize(500, 1000) << false << 450 << true;
+        QTest::newRow("portal frame 480 x 270") << QSize(480, 270) << false << 0 << false;
+        QTest::newRow("portal frame 640 x 360") << QSize(640, 360) << false << 0 << false;
+        QTest::newRow("portal frame 800 x 450") << QSize(800, 450) << false << 0 << false;
     }
 
     void fitsEveryShape_data() { Shapes(); }
@@ -268,6 +280,50 @@ private slots:
         const QRect ink = InkBox(view->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
         const double gridWidth = ink.width() / view->devicePixelRatio();
         QVERIFY2(gridWidth >= leastGridWidth, qPrintable(QString::number(gridWidth)));
+    }
+
+    void learnerCardFitsEveryShape_data() { Shapes(); }
+
+    // After a solve, the card of the pair with the longest readings and meanings sits in
+    // the panel wherever there is room for it, whole, clear of every control, the
+    // message box and the view, with the solved grid still whole; where there is no room
+    // it is left out. Start takes it away and puts everything back where it was.
+    void learnerCardFitsEveryShape() {
+        QFETCH(QSize, window);
+        QFETCH(bool, fingers);
+        QFETCH(bool, cardShows);
+        Open(window, fingers);
+        if (fingers) TapEmptyView();
+        TLearnerCard* card = form->LearnerCard;
+        // 廿 and 甘, 戌 and 戊, 昨 and 咋: the dictionary's longest words for them.
+        for (const int stage : {9, 10, 12}) {
+            form->ScrollBar1->SetValue(float(stage));
+            const QRect idlePanel = form->Panel1->geometry();
+            const QRect idleView = form->Viewport3D1->geometry();
+            StartByClick();
+            QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(game.Odd()));
+            QCOMPARE(form->L_Attention->text(), Form1Texts::Correct);
+            QCOMPARE(card->isVisible(), cardShows);
+            if (cardShows) {
+                const QRect drawn = InWindow(card);
+                QVERIFY(InWindow(form->Panel1).contains(drawn));
+                const QWidget* clear[] = {form->B_Start, form->B_Previous, form->B_Next, form->L_Stage,
+                                          form->L_Timer, form->Panel2,  form->Viewport3D1};
+                for (const QWidget* other : clear)
+                    QVERIFY2(!drawn.intersects(InWindow(other)), qPrintable(other->objectName()));
+                QCOMPARE(card->Glyph(0)->text(), QString(QChar(TQelStage::MojiTable1[stage])));
+                QCOMPARE(card->Glyph(1)->text(), QString(QChar(TQelStage::MojiTable2[stage])));
+            }
+            VerifyNothingClipped();
+            VerifyReadable();
+            VerifyGridInside(QStringLiteral("solved %1").arg(Form1Texts::StageName(stage)));
+            if (QTest::currentTestFailed()) return;
+            StartByClick();
+            QVERIFY(!card->isVisible());
+            QCOMPARE(form->Panel1->geometry(), idlePanel);
+            QCOMPARE(form->Viewport3D1->geometry(), idleView);
+            StartByClick();  // gives up
+        }
     }
 
     void turningGridsStayInView_data() { Shapes(); }

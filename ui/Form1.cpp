@@ -4,6 +4,7 @@
 #include "framework/render/Viewport3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1Texts.h"
+#include "ui/LearnerCard.h"
 #include "version.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ QString TForm1::DrawnTexts() {
         texts += QChar(TQelStage::MojiTable1[pair]);
         texts += QChar(TQelStage::MojiTable2[pair]);
     }
-    return texts + Form1Texts::All();
+    return texts + Form1Texts::All() + TLearnerCard::AllTexts();
 }
 
 void TForm1::FormCreate(QObject*) {

@@ -18,6 +18,7 @@ class TToolBar;
 struct TGestureEventInfo;
 class TLabel;
 class TLayout;
+class TLearnerCard;
 class TLight;
 class TLightMaterialSource;
 class TPanel;
@@ -74,6 +75,9 @@ public:
     // what the player last played with, which decides the words and the button sizes.
     TGridCursor* KeyboardCursor = nullptr;
     TInputTracker* InputTracker = nullptr;
+    // What the player just found: the solved stage's two characters read and explained,
+    // shown while the panel says 正解！ wherever the window has room for it.
+    TLearnerCard* LearnerCard = nullptr;
 
     // Clicks on the 3D characters: only the odd one counts.
     void Click3D(TFmxObject* Sender);
@@ -112,6 +116,12 @@ private:
     // The camera's field of view: the shape's designed framing, widened where the grid
     // now shown sweeps more of the view than it holds.
     void FitCameraToGrid();
+    // The learner's card at `left`, `top` in the panel, `width` wide and at most
+    // `mostHeight` tall; hidden where not even the least of it fits, and whenever the
+    // panel does not say 正解！. Returns its height, 0 where hidden.
+    int PlaceLearnerCard(int left, int top, int width, int mostHeight);
+    // Shows the card after a solve, and takes it away with 正解！.
+    void FollowMessage();
     // Whether the texts speak of swipes and taps rather than keys and clicks.
     bool SpeaksOfTouch() const { return FSpeaksOfTouch; }
     // Words and sizes for the last input, where it changes them.

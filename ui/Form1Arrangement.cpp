@@ -17,6 +17,7 @@
 #include "framework/widgets/Popup.h"
 #include "stage/QelStage.h"
 #include "ui/Form1Texts.h"
+#include "ui/LearnerCard.h"
 
 #include <QFontMetrics>
 #include <QtMath>
@@ -133,6 +134,19 @@ void TForm1::FitCameraToGrid() {
     if (Camera1->FieldOfView() != fieldOfView) Camera1->SetFieldOfView(fieldOfView);
 }
 
+void TForm1::FollowMessage() {
+    const bool solved = L_Attention->text() == Form1Texts::Correct && LearnerCard->HasPair();
+    if (solved || LearnerCard->isVisibleTo(this)) ArrangeForShape();
+}
+
+int TForm1::PlaceLearnerCard(int left, int top, int width, int mostHeight) {
+    const bool solved = L_Attention->text() == Form1Texts::Correct && LearnerCard->HasPair();
+    const int height = solved && mostHeight > 0 ? LearnerCard->Fit(width, mostHeight) : 0;
+    if (height > 0) LearnerCard->move(left, top);
+    LearnerCard->setVisible(height > 0);
+    return height;
+}
+
 void TForm1::ArrangeSidePanel(int stepHeight) {
     Viewport3D1->setGeometry(0, 0, width() - PanelWidth, height());
     Panel1->setGeometry(width() - PanelWidth, 0, PanelWidth, height());
@@ -163,6 +177,9 @@ void TForm1::ArrangeSidePanel(int stepHeight) {
             const int top = std::min(designed.center().y() - needed / 2, Panel2->height() - needed);
             Label2->setGeometry(0, top, labelWidth, needed);
         }
+        // The card in the room the first design leaves below the message box.
+        const int cardTop = DesignedPanelBottom + Margin;
+        PlaceLearnerCard(8, cardTop, labelWidth, height() - cardTop - Margin);
         return;
     }
     // A short window, a phone on its side or a small frame in a web page: the same column
@@ -197,7 +214,10 @@ void TForm1::ArrangeSidePanel(int stepHeight) {
         const int hint = TextHeight(Label2, {Label2->text()}, labelWidth);
         const int box = attention + hint + 3 * gap;
         if (y + box + Margin > height() && textSize > LeastTextSize) continue;
-        Panel2->setGeometry(8, y, 153, std::max(height() - y - Margin, box));
+        // The card below the box where it fits; else the box reaches down to the edge.
+        const int cardTop = y + box + Margin;
+        const int card = PlaceLearnerCard(8, cardTop, labelWidth, height() - cardTop - Margin);
+        Panel2->setGeometry(8, y, 153, card > 0 ? box : std::max(height() - y - Margin, box));
         L_Attention->setGeometry(0, gap, labelWidth, attention);
         Label2->setGeometry(0, attention + 2 * gap, labelWidth, hint);
         return;
@@ -209,7 +229,21 @@ void TForm1::ArrangeBand(int stepHeight) {
     SetTextSize(Label2, DesignedTextSize);
     const int across = std::max(2 * Margin + 1, std::min(width() - 2 * Margin, BandMostWidth));
     const int left = (width() - across) / 2;
-    int y = Margin;
+    // Room for the longest words either way, so that the band, and the grid above it,
+    // stay put when the words change with the hand.
+    // The labels keep their words a few pixels in: the words stand a margin from the box.
+    const int labelWidth = across - Margin;
+    const int attention = TextHeight(L_Attention, Form1Texts::Messages(), labelWidth);
+    const int hint = TextHeight(Label2, {Form1Texts::EscapeHint, Form1Texts::SwipeHint}, labelWidth);
+    const int box = attention + hint + Margin;
+    const int controls = Margin + StartHeight + Margin + stepHeight + Margin + box + Margin;
+    // The card at the band's top, so that the controls stay where the thumb found them:
+    // the band grows upward by the card, as far as the view above stays three quarters
+    // as tall as wide. The solved grid, which no finger need pick any more, then shrinks
+    // by a few per cent at most on a small phone, and not at all on a taller one.
+    const int cardRoom = height() - controls - width() * 3 / 4 - Margin;
+    const int card = PlaceLearnerCard(left, Margin, across, cardRoom);
+    int y = Margin + (card > 0 ? card + Margin : 0);
     // Start with the seconds beside it, then the stage between its two steps, then the
     // message box across the band: the panel's reading order, row by row.
     B_Start->setGeometry(left, y, across - BandTimerWidth - Margin, StartHeight);
@@ -220,15 +254,9 @@ void TForm1::ArrangeBand(int stepHeight) {
     L_Stage->setAlignment(Qt::AlignCenter);
     B_Next->setGeometry(left + across - BandStepWidth, y, BandStepWidth, stepHeight);
     y += stepHeight + Margin;
-    // Room for the longest words either way, so that the band, and the grid above it,
-    // stay put when the words change with the hand.
-    // The labels keep their words a few pixels in: the words stand a margin from the box.
-    const int labelWidth = across - Margin;
-    const int attention = TextHeight(L_Attention, Form1Texts::Messages(), labelWidth);
-    const int hint = TextHeight(Label2, {Form1Texts::EscapeHint, Form1Texts::SwipeHint}, labelWidth);
     L_Attention->setGeometry(Margin / 2, Margin / 2, labelWidth, attention);
     Label2->setGeometry(Margin / 2, Margin / 2 + attention, labelWidth, hint);
-    Panel2->setGeometry(left, y, across, attention + hint + Margin);
+    Panel2->setGeometry(left, y, across, box);
     y += Panel2->height() + Margin;
     Panel1->setGeometry(0, height() - y, width(), y);
     Viewport3D1->setGeometry(0, 0, width(), height() - y);

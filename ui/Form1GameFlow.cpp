@@ -6,6 +6,7 @@
 #include "framework/scene/Text3D.h"
 #include "stage/QelStage.h"
 #include "ui/Form1Texts.h"
+#include "ui/LearnerCard.h"
 
 int TForm1::SelectedStage() const { return int(ScrollBar1->Value()); }
 
@@ -19,6 +20,7 @@ void TForm1::B_NextClick(QObject*) {
     ScrollBar1->SetValue(float(v));
     ScrollBar1Change(ScrollBar1);
     L_Attention->clear();
+    FollowMessage();
 }
 
 void TForm1::B_PreviousClick(QObject*) {
@@ -27,6 +29,7 @@ void TForm1::B_PreviousClick(QObject*) {
     ScrollBar1->SetValue(float(v));
     ScrollBar1Change(ScrollBar1);
     L_Attention->clear();
+    FollowMessage();
 }
 
 void TForm1::B_StartClick(QObject*) {
@@ -53,6 +56,7 @@ void TForm1::B_StartClick(QObject*) {
         Timer1->SetEnabled(false);
     }
     FitCameraToGrid();
+    FollowMessage();
     PlaceKeyboardCursor();
 }
 
@@ -69,6 +73,10 @@ void TForm1::Click3D(TFmxObject* Sender) {
     B_Start->setText(Form1Texts::Start);
     timercount = 0;
     Timer1->SetEnabled(false);
+    const TQelStageData& solved = QelStage->StageData(SelectedStage());
+    LearnerCard->ShowPair(solved.moji1.isEmpty() ? QChar() : solved.moji1.front(),
+                          solved.moji2.isEmpty() ? QChar() : solved.moji2.front());
+    FollowMessage();
 }
 
 void TForm1::Timer1Timer(QObject*) {

@@ -17,6 +17,7 @@
 #include "framework/widgets/StyleBook.h"
 #include "framework/render/Viewport3D.h"
 #include "ui/Form1Texts.h"
+#include "ui/LearnerCard.h"
 #include "ui/SceneFixtures.h"
 
 #include <QBoxLayout>
@@ -147,6 +148,9 @@ void TForm1::BuildLayout() {
     Timer1->SetEnabled(false);
 
     L_Timer = Named(new TLabel(Panel1), "L_Timer");
+
+    // Beside the first design's panel, hidden until a grid is solved.
+    LearnerCard = new TLearnerCard(Panel1);
 
     StyleBook1->ApplyTo(this);
     // Words, places and sizes for the window's shape and the hand that plays: again on

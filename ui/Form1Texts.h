@@ -34,6 +34,19 @@ inline QString StageName(int index) { return QStringLiteral("Stage") + QString::
 // The seconds counter: "0秒", "1秒", ...
 inline QString Seconds(std::int32_t count) { return QString::number(count) + QStringLiteral("秒"); }
 
+// The learner's card after a solve: the words round what the dictionary says of the
+// two characters.
+namespace Card {
+inline const QString On = QStringLiteral("on: ");
+inline const QString Kun = QStringLiteral("kun: ");
+inline const QString ReadingSeparator = QStringLiteral(", ");
+inline const QString MeaningSeparator = QStringLiteral("; ");
+// What a screen reader calls the card.
+inline QString Name(QChar common, QChar odd) {
+    return QStringLiteral("Look-alikes: %1 and %2").arg(common, odd);
+}
+}  // namespace Card
+
 // What a screen reader says of a control beyond its caption: read out, never drawn. A
 // name holds its control's caption, so that a player who hears it can say what they
 // see; labels keep their text as their name and are described.

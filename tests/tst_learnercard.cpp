@@ -1,0 +1,294 @@
+// The learner's card after a solve, played through real clicks: it shows the solved
+// stage's two characters, drawn in the game's font, with what the dictionary says of
+// them and what tells them apart; it goes with 正解！; it reads out to a screen reader and
+// never takes the focus; and it costs the frozen grid no frame.
+#include "TestMain.h"
+
+#include "GameFixture.h"
+
+#include "framework/widgets/Controls.h"
+#include "stage/CharacterFacts.h"
+#include "stage/QelStage.h"
+#include "ui/Form1.h"
+#include "ui/Form1Texts.h"
+#include "ui/LearnerCard.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+// Which pixels of `image` are bright enough to be text on the card's dark ground, cut
+// to the box of those pixels, so that a text drawn a pixel lower still compares.
+struct TInk {
+    QSize size;
+    std::vector<bool> pixels;
+    bool At(int x, int y) const {
+        return x < size.width() && y < size.height() && pixels[size_t(y) * size_t(size.width()) + size_t(x)];
+    }
+    long Count() const { return long(std::count(pixels.begin(), pixels.end(), true)); }
+};
+
+// `threshold`: the least of a pixel's brightest channel that counts as ink.
+TInk InkOf(const QImage& image, int threshold) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    auto lit = [&](int x, int y) {
+        const QRgb p = rgb.pixel(x, y);
+        return std::max({qRed(p), qGreen(p), qBlue(p)}) > threshold;
+    };
+    QRect box;
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (lit(x, y)) box |= QRect(x, y, 1, 1);
+        }
+    }
+    TInk ink{box.size(), {}};
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) ink.pixels.push_back(lit(x, y));
+    }
+    return ink;
+}
+
+// A glyph of the card as the player sees it, on the card's ground: the image, its
+// ground and its text colour.
+struct TDrawnGlyph {
+    QImage image;
+    QColor ground;
+    QColor text;
+    // Halfway between ground and text.
+    int Threshold() const {
+        const int low = std::max({ground.red(), ground.green(), ground.blue()});
+        const int high = std::max({text.red(), text.green(), text.blue()});
+        return (low + high) / 2;
+    }
+};
+
+TDrawnGlyph Drawn(TLearnerCard* card, TLabel* glyph) {
+    const QImage image = card->grab(glyph->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    TDrawnGlyph drawn{image, image.pixelColor(0, 0), image.pixelColor(0, 0)};
+    auto brightness = [](QColor c) { return std::max({c.red(), c.green(), c.blue()}); };
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (brightness(image.pixelColor(x, y)) > brightness(drawn.text)) drawn.text = image.pixelColor(x, y);
+        }
+    }
+    return drawn;
+}
+
+// `character` as the font draws it by itself, in the glyph's font, size and colours.
+TInk FontsOwn(const TLabel* glyph, const TDrawnGlyph& like, QChar character) {
+    QImage image(like.image.size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(like.image.devicePixelRatio());
+    image.fill(like.ground);
+    QPainter painter(&image);
+    painter.setFont(glyph->font());
+    painter.setPen(like.text);
+    painter.drawText(QRect(QPoint(), glyph->size()), Qt::AlignCenter, QString(character));
+    painter.end();
+    return InkOf(image, like.Threshold());
+}
+
+// How many pixels differ between two inks laid on each other by their top left corners.
+long Differing(const TInk& a, const TInk& b) {
+    long count = 0;
+    const int width = std::max(a.size.width(), b.size.width());
+    const int height = std::max(a.size.height(), b.size.height());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) count += a.At(x, y) != b.At(x, y);
+    }
+    return count;
+}
+}  // namespace
+
+class TestLearnerCard : public QObject {
+    Q_OBJECT
+
+    GameFixture game;
+    TForm1* form = nullptr;
+    TLearnerCard* card = nullptr;
+
+    void Open(QSize window) {
+        QVERIFY(game.Open(window));
+        form = game.form.get();
+        card = form->LearnerCard;
+    }
+
+    void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+    // Starts stage `index` and clicks its odd character.
+    void Solve(int index) {
+        form->ScrollBar1->SetValue(float(index));
+        Click(form->B_Start);
+        QVERIFY(form->IsGameGoing());
+        game.Advance(1.3);  // into the turn, for the stages that turn
+        QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(game.Odd()));
+        QCOMPARE(form->L_Attention->text(), Form1Texts::Correct);
+    }
+
+    // The character a glyph of the card shows, read from its pixels: the font's own
+    // drawing of it, and not of its look-alike.
+    void VerifyDrawn(TLabel* glyph, QChar shown, QChar lookAlike) {
+        const TDrawnGlyph drawn = Drawn(card, glyph);
+        const TInk ink = InkOf(drawn.image, drawn.Threshold());
+        const TInk own = FontsOwn(glyph, drawn, shown);
+        const long right = Differing(ink, own);
+        const long wrong = Differing(ink, FontsOwn(glyph, drawn, lookAlike));
+        QVERIFY2(own.Count() > 100, qPrintable(QStringLiteral("%1 draws %2 pixels").arg(shown).arg(own.Count())));
+        QVERIFY2(right * 20 <= own.Count() && right * 3 < wrong,
+                 qPrintable(QStringLiteral("%1: %2 pixels off its own drawing, %3 off %4's, of %5")
+                                .arg(shown)
+                                .arg(right)
+                                .arg(wrong)
+                                .arg(lookAlike)
+                                .arg(own.Count())));
+    }
+
+    // What a side of the card says: the dictionary's first reading and meaning for a
+    // kanji, the romanisation and the script for a kana.
+    void VerifyTexts(int side, QChar character) {
+        const TCharacterFacts* facts = CharacterFacts::Of(character);
+        QVERIFY(facts != nullptr);
+        const QString readings = card->Readings(side)->text();
+        const QString meanings = card->Meanings(side)->text();
+        if (facts->script == TScript::Kanji) {
+            const QString first = facts->onReadings.isEmpty() ? facts->kunReadings.value(0) : facts->onReadings.first();
+            QVERIFY2(readings.contains(first), qPrintable(readings));
+            QVERIFY2(meanings.contains(facts->meanings.first()), qPrintable(meanings));
+        } else {
+            QCOMPARE(readings, facts->romanisation);
+            QCOMPARE(meanings, CharacterFacts::ScriptName(facts->script));
+        }
+    }
+
+private slots:
+    void cleanup() { game.Close(); }
+
+    void explainsThePair_data() {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QSize>("window");
+        for (int pair = 0; pair < TQelStage::PairCount; ++pair) {
+            const QString name = QStringLiteral("%1/%2").arg(QChar(TQelStage::MojiTable1[pair]),
+                                                             QChar(TQelStage::MojiTable2[pair]));
+            // Its first level in a side panel, its spinning level in a phone's band.
+            QTest::addRow("%s, side panel", qPrintable(name)) << pair << QSize(1280, 800);
+            QTest::addRow("%s, band", qPrintable(name)) << pair + TQelStage::PairCount << QSize(390, 844);
+        }
+    }
+
+    // After a solve the card shows the stage's two characters, common then odd, each as
+    // the font draws it, with its readings and meanings, and the line that tells the two
+    // apart; a screen reader hears the same, and the card takes no stop of the Tab walk.
+    void explainsThePair() {
+        QFETCH(int, stage);
+        QFETCH(QSize, window);
+        Open(window);
+        Solve(stage);
+        QVERIFY(card->isVisible());
+        const TQelStageData& data = form->Stage()->StageData(stage);
+        const QChar common = data.moji1.front();
+        const QChar odd = data.moji2.front();
+        VerifyDrawn(card->Glyph(0), common, odd);
+        VerifyDrawn(card->Glyph(1), odd, common);
+        VerifyTexts(0, common);
+        VerifyTexts(1, odd);
+        const int pair = stage % TQelStage::PairCount;
+        QVERIFY(!CharacterFacts::Distinction(pair).isEmpty());
+        QVERIFY(card->Distinction()->text().startsWith(CharacterFacts::Distinction(pair)));
+        const QString note = CharacterFacts::FormNote(common, odd);
+        if (!note.isEmpty()) QVERIFY(card->Distinction()->text().contains(note));
+
+        QVERIFY(card->accessibleName().contains(common) && card->accessibleName().contains(odd));
+        const QString description = card->accessibleDescription();
+        QVERIFY2(description.contains(CharacterFacts::Distinction(pair)), qPrintable(description));
+        for (const QChar c : {common, odd}) {
+            const TCharacterFacts* facts = CharacterFacts::Of(c);
+            const QString said = facts->script == TScript::Kanji ? facts->meanings.first() : facts->romanisation;
+            QVERIFY2(description.contains(said), qPrintable(description));
+        }
+
+        // Tab walks the panel and the view as before, never into the card: nothing in it
+        // takes the focus from Tab.
+        QList<QWidget*> parts = card->findChildren<QWidget*>();
+        parts << card;
+        for (const QWidget* widget : parts)
+            QVERIFY2(!(widget->focusPolicy() & Qt::TabFocus), qPrintable(widget->objectName()));
+    }
+
+    void goesWithTheSolvedMessage_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QSize>("window");
+        for (const char* button : {"B_Start", "B_Previous", "B_Next"}) {
+            QTest::addRow("%s, side panel", button) << QString::fromLatin1(button) << QSize(1280, 800);
+            QTest::addRow("%s, band", button) << QString::fromLatin1(button) << QSize(390, 844);
+        }
+    }
+
+    // Start, Previous and Next clear 正解！, and the card goes with it: the panel and the
+    // view are back where they were before the solve. Start brings a new grid; Previous
+    // and Next leave the solved grid where it was.
+    void goesWithTheSolvedMessage() {
+        QFETCH(QString, button);
+        QFETCH(QSize, window);
+        Open(window);
+        const QRect panel = form->Panel1->geometry();
+        const QRect view = form->Viewport3D1->geometry();
+        Solve(6);
+        QVERIFY(card->isVisible());
+        TDummy* solved = form->Stage()->Dum();
+        Click(form->findChild<TButton*>(button));
+        QVERIFY(!card->isVisible());
+        QVERIFY(form->L_Attention->text() != Form1Texts::Correct);
+        QCOMPARE(form->Panel1->geometry(), panel);
+        QCOMPARE(form->Viewport3D1->geometry(), view);
+        if (button == u"B_Start") {
+            QVERIFY(form->IsGameGoing());
+            QVERIFY(form->Stage()->Dum() != nullptr && form->Stage()->Dum() != solved);
+        } else {
+            QVERIFY(!form->IsGameGoing());
+            QCOMPARE(form->Stage()->Dum(), solved);
+        }
+        // The next solve brings the card of the new stage.
+        if (button == u"B_Start") {
+            QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(game.Odd()));
+            QVERIFY(card->isVisible());
+            QCOMPARE(card->Common(), QChar(TQelStage::MojiTable1[6]));
+        }
+    }
+
+    // The card comes once, with the solve: the frozen grid is then drawn no more while
+    // time passes, the card shown beside it.
+    void costsTheFrozenGridNoFrame() {
+        Open(QSize(390, 844));
+        Solve(TQelStage::PairCount * 4 + 10);  // tumbling 戌
+        QVERIFY(card->isVisible());
+        QCoreApplication::processEvents();
+        const long frames = form->Viewport3D1->FramesDrawn();
+        for (int tick = 0; tick < 30; ++tick) {
+            game.Advance(0.03);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(form->Viewport3D1->FramesDrawn(), frames);
+    }
+
+    // Following the window: a turn of the phone after the solve places the card for the
+    // new shape, and a window too short for it leaves it out while 正解！ stays.
+    void followsTurnsAndResizes() {
+        Open(QSize(390, 844));
+        Solve(9);
+        QVERIFY(card->isVisible());
+        const QSize shapes[] = {QSize(1280, 800), QSize(593, 529), QSize(480, 270), QSize(390, 844)};
+        const bool shown[] = {true, false, false, true};
+        for (int i = 0; i < 4; ++i) {
+            form->resize(shapes[i]);
+            QTRY_COMPARE(form->size(), shapes[i]);
+            QCOMPARE(form->L_Attention->text(), Form1Texts::Correct);
+            QCOMPARE(card->isVisible(), shown[i]);
+            if (shown[i]) QVERIFY(form->Panel1->rect().contains(card->geometry()));
+        }
+    }
+};
+
+MOJI_TEST_MAIN(TestLearnerCard)
+#include "tst_learnercard.moc"
