@@ -26,7 +26,8 @@ struct TInk {
     QSize size;
     std::vector<bool> pixels;
     bool At(int x, int y) const {
-        return x < size.width() && y < size.height() && pixels[size_t(y) * size_t(size.width()) + size_t(x)];
+        return x < size.width() && y < size.height() &&
+               pixels[size_t(y) * size_t(size.width()) + size_t(x)];
     }
     long Count() const { return long(std::count(pixels.begin(), pixels.end(), true)); }
 };
@@ -66,12 +67,14 @@ struct TDrawnGlyph {
 };
 
 TDrawnGlyph Drawn(TLearnerCard* card, TLabel* glyph) {
-    const QImage image = card->grab(glyph->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        card->grab(glyph->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
     TDrawnGlyph drawn{image, image.pixelColor(0, 0), image.pixelColor(0, 0)};
     auto brightness = [](QColor c) { return std::max({c.red(), c.green(), c.blue()}); };
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (brightness(image.pixelColor(x, y)) > brightness(drawn.text)) drawn.text = image.pixelColor(x, y);
+            if (brightness(image.pixelColor(x, y)) > brightness(drawn.text))
+                drawn.text = image.pixelColor(x, y);
         }
     }
     return drawn;
@@ -135,7 +138,8 @@ class TestLearnerCard : public QObject {
         const TInk own = FontsOwn(glyph, drawn, shown);
         const long right = Differing(ink, own);
         const long wrong = Differing(ink, FontsOwn(glyph, drawn, lookAlike));
-        QVERIFY2(own.Count() > 100, qPrintable(QStringLiteral("%1 draws %2 pixels").arg(shown).arg(own.Count())));
+        QVERIFY2(own.Count() > 100,
+                 qPrintable(QStringLiteral("%1 draws %2 pixels").arg(shown).arg(own.Count())));
         QVERIFY2(right * 20 <= own.Count() && right * 3 < wrong,
                  qPrintable(QStringLiteral("%1: %2 pixels off its own drawing, %3 off %4's, of %5")
                                 .arg(shown)
@@ -153,7 +157,8 @@ class TestLearnerCard : public QObject {
         const QString readings = card->Readings(side)->text();
         const QString meanings = card->Meanings(side)->text();
         if (facts->script == TScript::Kanji) {
-            const QString first = facts->onReadings.isEmpty() ? facts->kunReadings.value(0) : facts->onReadings.first();
+            const QString first = facts->onReadings.isEmpty() ? facts->kunReadings.value(0)
+                                                              : facts->onReadings.first();
             QVERIFY2(readings.contains(first), qPrintable(readings));
             QVERIFY2(meanings.contains(facts->meanings.first()), qPrintable(meanings));
         } else {
@@ -173,7 +178,8 @@ private slots:
                                                              QChar(TQelStage::MojiTable2[pair]));
             // Its first level in a side panel, its spinning level in a phone's band.
             QTest::addRow("%s, side panel", qPrintable(name)) << pair << QSize(1280, 800);
-            QTest::addRow("%s, band", qPrintable(name)) << pair + TQelStage::PairCount << QSize(390, 844);
+            QTest::addRow("%s, band", qPrintable(name))
+                << pair + TQelStage::PairCount << QSize(390, 844);
         }
     }
 
@@ -204,7 +210,8 @@ private slots:
         QVERIFY2(description.contains(CharacterFacts::Distinction(pair)), qPrintable(description));
         for (const QChar c : {common, odd}) {
             const TCharacterFacts* facts = CharacterFacts::Of(c);
-            const QString said = facts->script == TScript::Kanji ? facts->meanings.first() : facts->romanisation;
+            const QString said =
+                facts->script == TScript::Kanji ? facts->meanings.first() : facts->romanisation;
             QVERIFY2(description.contains(said), qPrintable(description));
         }
 
@@ -220,7 +227,8 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QSize>("window");
         for (const char* button : {"B_Start", "B_Previous", "B_Next"}) {
-            QTest::addRow("%s, side panel", button) << QString::fromLatin1(button) << QSize(1280, 800);
+            QTest::addRow("%s, side panel", button)
+                << QString::fromLatin1(button) << QSize(1280, 800);
             QTest::addRow("%s, band", button) << QString::fromLatin1(button) << QSize(390, 844);
         }
     }
@@ -251,7 +259,8 @@ private slots:
         }
         // The next solve brings the card of the new stage.
         if (button == u"B_Start") {
-            QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(game.Odd()));
+            QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {},
+                              game.ViewportPointOf(game.Odd()));
             QVERIFY(card->isVisible());
             QCOMPARE(card->Common(), QChar(TQelStage::MojiTable1[6]));
         }
@@ -278,7 +287,8 @@ private slots:
         Open(QSize(390, 844));
         Solve(9);
         QVERIFY(card->isVisible());
-        const QSize shapes[] = {QSize(1280, 800), QSize(593, 529), QSize(480, 270), QSize(390, 844)};
+        const QSize shapes[] = {QSize(1280, 800), QSize(593, 529), QSize(480, 270),
+                                QSize(390, 844)};
         const bool shown[] = {true, false, false, true};
         for (int i = 0; i < 4; ++i) {
             form->resize(shapes[i]);

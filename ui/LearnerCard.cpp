@@ -16,7 +16,8 @@ constexpr int Gap = 6;
 // card's dark ground.
 const QString OddColour = QStringLiteral("#E04848");
 const QString MeaningColour = QStringLiteral("#D0D0D0");
-constexpr int All = 1000;
+// More readings than any character has.
+constexpr int EveryReading = 1000;
 constexpr int MostMeanings = 4;
 // The narrowest column that holds the longest word of the dictionary's meanings.
 constexpr int LeastColumn = 120;
@@ -29,16 +30,23 @@ QString Style(int size, const QString& colour = QString()) {
 
 int PairOf(QChar common, QChar odd) {
     for (int pair = 0; pair < TQelStage::PairCount; ++pair) {
-        if (QChar(TQelStage::MojiTable1[pair]) == common && QChar(TQelStage::MojiTable2[pair]) == odd) return pair;
+        if (QChar(TQelStage::MojiTable1[pair]) == common &&
+            QChar(TQelStage::MojiTable2[pair]) == odd)
+            return pair;
     }
     return -1;
 }
 
-// From the most the card says to the least: the readings and meanings go first, then
-// the characters shrink, then the words.
+// From the most the card says to the least: the characters shrink before any meaning
+// goes, then meanings and readings go, and the words shrink last.
 constexpr TLearnerCard::TDetail Details[] = {
-    {48, All, 4, 13}, {40, All, 4, 12}, {40, All, 2, 12}, {32, 3, 2, 12},
-    {32, 2, 1, 12},   {28, 1, 1, 11},   {28, 1, 0, 11},
+    {48, EveryReading, 4, 13},
+    {40, EveryReading, 4, 12},
+    {40, EveryReading, 2, 12},
+    {32, 3, 2, 12},
+    {32, 2, 1, 12},
+    {28, 1, 1, 11},
+    {28, 1, 0, 11},
 };
 
 // A line of the card: words of one kind after a heading ("on: セキ, シャク").
@@ -58,15 +66,18 @@ QList<TLine> ReadingLines(const TCharacterFacts& facts, int most) {
                                            : TLine{On, facts.onReadings.mid(0, 1), QString()}};
     }
     QList<TLine> lines;
-    if (!facts.onReadings.isEmpty()) lines.append({On, facts.onReadings.mid(0, most), ReadingSeparator});
-    if (!facts.kunReadings.isEmpty()) lines.append({Kun, facts.kunReadings.mid(0, most), ReadingSeparator});
+    if (!facts.onReadings.isEmpty())
+        lines.append({On, facts.onReadings.mid(0, most), ReadingSeparator});
+    if (!facts.kunReadings.isEmpty())
+        lines.append({Kun, facts.kunReadings.mid(0, most), ReadingSeparator});
     return lines;
 }
 
 // What a kanji means, its first `most` meanings; what script a kana is.
 QList<TLine> MeaningLines(const TCharacterFacts& facts, int most) {
     if (most <= 0) return {};
-    if (facts.script != TScript::Kanji) return {{QString(), {CharacterFacts::ScriptName(facts.script)}, QString()}};
+    if (facts.script != TScript::Kanji)
+        return {{QString(), {CharacterFacts::ScriptName(facts.script)}, QString()}};
     return {{QString(), facts.meanings.mid(0, most), Form1Texts::Card::MeaningSeparator}};
 }
 
@@ -104,9 +115,11 @@ QString Wrapped(const QList<TLine>& lines, const QFontMetrics& metrics, int widt
 bool WordsFit(TLabel* label, int width) {
     label->ensurePolished();
     const QFontMetrics metrics(label->font());
-    const QStringList words = label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    return std::all_of(words.begin(), words.end(),
-                       [&](const QString& word) { return metrics.horizontalAdvance(word) <= width; });
+    const QStringList words =
+        label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return std::all_of(words.begin(), words.end(), [&](const QString& word) {
+        return metrics.horizontalAdvance(word) <= width;
+    });
 }
 
 QString DistinctionText(int pair, QChar common, QChar odd) {
@@ -154,8 +167,10 @@ bool TLearnerCard::ShowPair(QChar common, QChar odd) {
     setAccessibleName(Form1Texts::Card::Name(common, odd));
     QStringList said;
     for (const TCharacterFacts* each : facts) {
-        said << QStringLiteral("%1: %2. %3.").arg(each->character, Joined(ReadingLines(*each, All), QStringLiteral("; ")),
-                                                  Joined(MeaningLines(*each, MostMeanings)));
+        said << QStringLiteral("%1: %2. %3.")
+                    .arg(each->character,
+                         Joined(ReadingLines(*each, EveryReading), QStringLiteral("; ")),
+                         Joined(MeaningLines(*each, MostMeanings)));
     }
     said << DistinctionText(pair, common, odd).replace(QLatin1Char('\n'), QLatin1Char(' '));
     setAccessibleDescription(said.join(QLatin1Char(' ')));
@@ -170,8 +185,8 @@ int TLearnerCard::Arrange(const TDetail& detail, int width) {
     const bool sideBySide = column >= LeastColumn;
     // Sets a label's text, wrapped to `labelWidth`, and returns its height; -1 where a
     // word of it is wider than that.
-    auto place = [this](TLabel* label, const QString& style, const QList<TLine>& lines, int left, int top,
-                        int labelWidth) {
+    auto place = [](TLabel* label, const QString& style, const QList<TLine>& lines, int left,
+                    int top, int labelWidth) {
         label->setStyleSheet(style);
         label->ensurePolished();
         label->setText(Wrapped(lines, QFontMetrics(label->font()), labelWidth));
@@ -197,12 +212,14 @@ int TLearnerCard::Arrange(const TDetail& detail, int width) {
         const int textLeft = sideBySide ? left : left + glyphWidth + Gap;
         const int textWidth = sideBySide ? column : inner - glyphWidth - Gap;
         int textTop = sideBySide ? rowTop + glyphHeight : rowTop;
-        const int readings = place(readings_[side], Style(detail.textSize), ReadingLines(facts, detail.readings),
-                                   textLeft, textTop, textWidth);
+        const int readings =
+            place(readings_[side], Style(detail.textSize), ReadingLines(facts, detail.readings),
+                  textLeft, textTop, textWidth);
         if (readings < 0) return 0;
         textTop += readings;
-        const int meanings = place(meanings_[side], Style(detail.textSize, MeaningColour),
-                                   MeaningLines(facts, detail.meanings), textLeft, textTop + 2, textWidth);
+        const int meanings =
+            place(meanings_[side], Style(detail.textSize, MeaningColour),
+                  MeaningLines(facts, detail.meanings), textLeft, textTop + 2, textWidth);
         if (meanings < 0) return 0;
         if (meanings > 0) textTop += 2 + meanings;
         const int columnBottom = std::max(textTop, rowTop + glyphHeight);
@@ -233,10 +250,12 @@ int TLearnerCard::Fit(int width, int mostHeight) {
 QString TLearnerCard::AllTexts() {
     QString texts;
     for (int pair = 0; pair < TQelStage::PairCount; ++pair) {
-        const QChar characters[2] = {QChar(TQelStage::MojiTable1[pair]), QChar(TQelStage::MojiTable2[pair])};
+        const QChar characters[2] = {QChar(TQelStage::MojiTable1[pair]),
+                                     QChar(TQelStage::MojiTable2[pair])};
         for (const QChar character : characters) {
             if (const TCharacterFacts* facts = CharacterFacts::Of(character))
-                texts += Joined(ReadingLines(*facts, All)) + Joined(MeaningLines(*facts, MostMeanings));
+                texts += Joined(ReadingLines(*facts, EveryReading)) +
+                         Joined(MeaningLines(*facts, MostMeanings));
         }
         texts += DistinctionText(pair, characters[0], characters[1]);
         texts += Form1Texts::Card::Name(characters[0], characters[1]);
