@@ -168,6 +168,13 @@ export function bandOf(picture, game) {
   };
 }
 
+// Where the odd character, found in a grid's picture, shows once picked: its column of
+// the view. On a page taller than wide the band grows upward for the learner's card
+// when the grid is solved, and the grid, whole in the shorter view, moves up in it.
+export function oddColumn(odd, view) {
+  return { x: odd.rect.x, y: view.y, width: odd.rect.width, height: view.height };
+}
+
 // Takes pictures until `ready(picture)` holds; returns that picture.
 export async function waitFor(game, ready, timeout = 15_000) {
   const deadline = Date.now() + timeout;

@@ -13,6 +13,7 @@ import {
   isCharacter,
   isRed,
   oddCell,
+  oddColumn,
   openGame,
   panel,
   panelPoint,
@@ -596,7 +597,7 @@ describe("sharpness, touch and the window's shape", () => {
       assert.ok(grid.width >= 0.9 * game.width, `the grid spans ${grid.width} of ${game.width} px`);
       const odd = oddCell(shown, band.view, 4);
       await page.touchscreen.tap(odd.x, odd.y);
-      await waitFor(game, (p) => p.count(odd.rect, isRed) > 400);
+      await waitFor(game, (p) => p.count(oddColumn(odd, band.view), isRed) > 400);
 
       await page.touchscreen.touchStart(game.width / 2, game.height - 8);
       for (let to = game.height - 28; to >= game.height - 300; to -= 20) {
@@ -644,7 +645,7 @@ describe("sharpness, touch and the window's shape", () => {
       const again = oddCell(upright, band.view, 4);
       assert.deepEqual([again.row, again.column], [odd.row, odd.column]);
       await page.touchscreen.tap(again.x, again.y);
-      await waitFor(game, (p) => p.count(again.rect, isRed) > 400);
+      await waitFor(game, (p) => p.count(oddColumn(again, band.view), isRed) > 400);
     });
   });
 

@@ -11,7 +11,7 @@ import { promises as fs } from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { bandOf, isCharacter, isRed, oddCell, openGame, screenshot, sleep, startSite, waitFor } from "./game.mjs";
+import { bandOf, isCharacter, isRed, oddCell, oddColumn, openGame, screenshot, sleep, startSite, waitFor } from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
 import { PNG } from "pngjs";
 
@@ -296,10 +296,12 @@ describe("the page at every shape", () => {
         verifyWhole(shown, game, arrangement, "Stage1 running");
         const odd = oddCell(shown, view, 4);
         await press(game, odd);
-        const near = inset(odd.rect, -odd.rect.width / 4);
-        const found = await waitFor(game, (p) => p.count(odd.rect, isRed) > 30);
-        assert.equal(found.count(view, isRed), found.count(near, isRed), "only the odd character turns red");
-        verifyWhole(found, game, arrangement, "Stage1 solved");
+        const found = await waitFor(game, (p) => p.count(oddColumn(odd, view), isRed) > 30);
+        // Only the odd character turns red: its red fits one cell.
+        const red = found.bounds(view, isRed);
+        assert.ok(red.width <= 1.25 * odd.rect.width && red.height <= 1.25 * odd.rect.height,
+          `red over ${show(red)}, a cell ${show(odd.rect)}`);
+        verifyWhole(found, game, arrangementOf(found, game), "Stage1 solved");
 
         // Stage24 spins a 3 x 3 grid of 戌, whose strokes reach its box's corners; 23
         // steps on. Back to Stage1 by as many steps, its name shows that each counted.
