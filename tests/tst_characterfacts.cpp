@@ -5,6 +5,7 @@
 #include "stage/CharacterFacts.h"
 #include "stage/QelStage.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -245,6 +246,20 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("version \\d{4}-\\d+")).match(credit).hasMatch(),
                  qPrintable(credit));
         QVERIFY(CharacterFacts::DictionaryLicenceUrl().startsWith(u"https://"));
+    }
+
+    void creditNamesTheLicenceVersionOfTheStatement() {
+        // The Group's licence statement, as the build machine's kanjidic-xml carries it,
+        // names the Creative Commons version; the credit must name the same.
+        QFile statement(QStringLiteral(MOJI_KANJIDIC2_COPYRIGHT));
+        if (!statement.open(QIODevice::ReadOnly | QIODevice::Text))
+            QSKIP("the licence statement of kanjidic-xml is not readable here");
+        const QRegularExpressionMatch version =
+            QRegularExpression(QStringLiteral("Attribution-ShareAlike Licence \\(V(\\d+\\.\\d+)\\)"))
+                .match(QString::fromUtf8(statement.readAll()));
+        QVERIFY(version.hasMatch());
+        QVERIFY2(CharacterFacts::DictionaryCredit().contains(u"CC BY-SA "_s + version.captured(1)),
+                 qPrintable(CharacterFacts::DictionaryCredit()));
     }
 };
 
