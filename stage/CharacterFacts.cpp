@@ -13,22 +13,22 @@ struct Kana {
     const char* romanisation;
 };
 constexpr Kana KanaTable[] = {
-    {u'あ', TScript::Hiragana, "a"},  {u'お', TScript::Hiragana, "o"},
-    {u'ば', TScript::Hiragana, "ba"}, {u'ぱ', TScript::Hiragana, "pa"},
-    {u'ぬ', TScript::Hiragana, "nu"}, {u'ね', TScript::Hiragana, "ne"},
+    {u'あ', TScript::Hiragana, "a"},   {u'お', TScript::Hiragana, "o"},
+    {u'ば', TScript::Hiragana, "ba"},  {u'ぱ', TScript::Hiragana, "pa"},
+    {u'ぬ', TScript::Hiragana, "nu"},  {u'ね', TScript::Hiragana, "ne"},
     {u'ツ', TScript::Katakana, "tsu"}, {u'シ', TScript::Katakana, "shi"},
-    {u'ソ', TScript::Katakana, "so"}, {u'ン', TScript::Katakana, "n"},
+    {u'ソ', TScript::Katakana, "so"},  {u'ン', TScript::Katakana, "n"},
 };
 
 // What tells each pair apart, row for row with the stage table, the common character
 // named first. Where a line holds %1 and %2 they become the stroke counts of the
 // pair's common and odd character, as the dictionary gives them.
 constexpr const char16_t* DistinctionLines[TQelStage::PairCount] = {
-    u"あ has no dot at its upper right, and its middle stroke slants; お has a separate dot there.",
+    u"あ has no dot at its upper right and its middle stroke slants; お has a separate dot there.",
     u"ば carries two short ticks (dakuten: ba); ぱ a small circle (handakuten: pa).",
     u"ぬ begins with a short slanting stroke at the left; ね with a straight vertical one.",
-    u"ツ: dots side by side on top, stroke falling from the right; シ: dots stacked at left, stroke rising.",
-    u"ソ: a dot beside a stroke falling from the right; ン: a dot above a stroke rising from the left.",
+    u"ツ: dots in a row on top, stroke falling from the right; シ: dots at left, stroke rising.",
+    u"ソ: a dot beside a stroke falling from the right; ン: a dot above one rising from the left.",
     u"犬 has its dot at the upper right, above the arm; 太 has it below, between the legs.",
     u"積 has the grain radical 禾 at its left; 績 the thread radical 糸.",
     u"同 is a frame open at the bottom around a line and a small box; 回 a box in a closed box.",
@@ -118,11 +118,15 @@ QString ScriptName(TScript script) {
 }
 
 QString DictionaryCredit() {
+    const QString version = QString::fromUtf16(KanjiFacts::DictionaryVersion);
     return QStringLiteral(
-        "Kanji readings and meanings: KANJIDIC2 (version %1), the property of the Electronic "
-        "Dictionary Research and Development Group, used under its licence (CC BY-SA 3.0).")
-        .arg(QString::fromUtf16(KanjiFacts::DictionaryVersion));
+               "Kanji readings and meanings: KANJIDIC2 (version %1), the property of the "
+               "Electronic Dictionary Research and Development Group, used under its licence "
+               "(CC BY-SA 3.0).")
+        .arg(version);
 }
 
-QString DictionaryLicenceUrl() { return QStringLiteral("https://www.edrdg.org/edrdg/licence.html"); }
+QString DictionaryLicenceUrl() {
+    return QStringLiteral("https://www.edrdg.org/edrdg/licence.html");
+}
 }  // namespace CharacterFacts

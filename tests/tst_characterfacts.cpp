@@ -18,9 +18,7 @@ bool IsHiragana(QChar c) { return c.unicode() >= 0x3041 && c.unicode() <= 0x309F
 // U+30FC, the long vowel mark, is among them.
 bool IsKatakana(QChar c) { return c.unicode() >= 0x30A1 && c.unicode() <= 0x30FF; }
 
-bool IsKanji(QChar c) {
-    return c.script() == QChar::Script_Han;
-}
+bool IsKanji(QChar c) { return c.script() == QChar::Script_Han; }
 
 // Every character of `text` passes `test`, apart from the okurigana dot.
 template <typename Test>
@@ -80,7 +78,8 @@ private slots:
                 QVERIFY(facts->onReadings.isEmpty() && facts->kunReadings.isEmpty());
                 QVERIFY(facts->meanings.isEmpty());
                 QVERIFY(QRegularExpression(QStringLiteral("^[a-z]+$"))
-                            .match(facts->romanisation).hasMatch());
+                            .match(facts->romanisation)
+                            .hasMatch());
             }
             // A variant is another character of the table, never the character itself.
             for (const QChar variant : facts->variants) {
@@ -99,8 +98,8 @@ private slots:
             const char* script;
             const char* romanisation;
         } rows[] = {
-            {u'あ', "hiragana", "a"},  {u'お', "hiragana", "o"},   {u'ば', "hiragana", "ba"},
-            {u'ぱ', "hiragana", "pa"}, {u'ぬ', "hiragana", "nu"},  {u'ね', "hiragana", "ne"},
+            {u'あ', "hiragana", "a"},   {u'お', "hiragana", "o"},   {u'ば', "hiragana", "ba"},
+            {u'ぱ', "hiragana", "pa"},  {u'ぬ', "hiragana", "nu"},  {u'ね', "hiragana", "ne"},
             {u'ツ', "katakana", "tsu"}, {u'シ', "katakana", "shi"}, {u'ソ', "katakana", "so"},
             {u'ン', "katakana", "n"},
         };
@@ -144,9 +143,8 @@ private slots:
         const TCharacterFacts* current = CharacterFacts::Of(u'斎');
         const TCharacterFacts* traditional = CharacterFacts::Of(u'齋');
         QVERIFY(current != nullptr && traditional != nullptr);
-        const QString counts = QStringLiteral("%1 strokes against %2")
-                                   .arg(current->strokes)
-                                   .arg(traditional->strokes);
+        const QString counts =
+            QStringLiteral("%1 strokes against %2").arg(current->strokes).arg(traditional->strokes);
         QVERIFY2(CharacterFacts::Distinction(11).contains(counts),
                  qPrintable(CharacterFacts::Distinction(11)));
     }
@@ -158,8 +156,8 @@ private slots:
         for (int pair = 0; pair < TQelStage::PairCount; ++pair) {
             const QChar common(TQelStage::MojiTable1[pair]);
             const QChar odd(TQelStage::MojiTable2[pair]);
-            const QString note = common == u'斎' ? QStringLiteral("齋 is the traditional form of 斎.")
-                                                  : QString();
+            const QString note =
+                common == u'斎' ? QStringLiteral("齋 is the traditional form of 斎.") : QString();
             QTest::addRow("%s/%s", qPrintable(Name(common)), qPrintable(Name(odd)))
                 << common << odd << note;
             QTest::addRow("%s/%s", qPrintable(Name(odd)), qPrintable(Name(common)))
@@ -192,32 +190,36 @@ private slots:
         // ("まわ.る", "-まわ.る", "まわ.し-"), the card each once; and it gives French,
         // Spanish and Portuguese meanings beside the English, which alone the card shows.
         QTest::addRow("積") << QChar(u'積') << QStringList{u"セキ"_s}
-                           << QStringList{u"つ.む"_s, u"づ.み"_s, u"つ.もる"_s, u"つ.もり"_s}
-                           << QStringList{u"volume"_s, u"product (x*y)"_s, u"acreage"_s, u"contents"_s,
-                                          u"pile up"_s, u"stack"_s, u"load"_s, u"amass"_s}
-                           << 4 << 16 << QString();
+                            << QStringList{u"つ.む"_s, u"づ.み"_s, u"つ.もる"_s, u"つ.もり"_s}
+                            << QStringList{u"volume"_s,   u"product (x*y)"_s, u"acreage"_s,
+                                           u"contents"_s, u"pile up"_s,       u"stack"_s,
+                                           u"load"_s,     u"amass"_s}
+                            << 4 << 16 << QString();
         QTest::addRow("回") << QChar(u'回') << QStringList{u"カイ"_s, u"エ"_s}
-                           << QStringList{u"まわ.る"_s, u"まわ.り"_s, u"まわ.す"_s,
-                                          u"まわ.し"_s, u"もとお.る"_s, u"か.える"_s}
-                           << QStringList{u"-times"_s, u"round"_s, u"game"_s, u"revolve"_s,
-                                          u"counter for occurrences"_s}
-                           << 2 << 6 << QString();
+                            << QStringList{u"まわ.る"_s, u"まわ.り"_s,   u"まわ.す"_s,
+                                           u"まわ.し"_s, u"もとお.る"_s, u"か.える"_s}
+                            << QStringList{u"-times"_s, u"round"_s, u"game"_s, u"revolve"_s,
+                                           u"counter for occurrences"_s}
+                            << 2 << 6 << QString();
         QTest::addRow("績") << QChar(u'績') << QStringList{u"セキ"_s} << QStringList{}
-                           << QStringList{u"exploits"_s, u"achievements"_s, u"unreeling cocoons"_s} << 5 << 17 << QString();
+                            << QStringList{u"exploits"_s, u"achievements"_s, u"unreeling cocoons"_s}
+                            << 5 << 17 << QString();
         // Name kanji (the dictionary's grade 9) count as having no grade.
         QTest::addRow("廿") << QChar(u'廿') << QStringList{u"ジュウ"_s, u"ニュウ"_s}
-                           << QStringList{u"にじゅう"_s} << QStringList{u"twenty"_s} << 0 << 4 << QString();
+                            << QStringList{u"にじゅう"_s} << QStringList{u"twenty"_s} << 0 << 4
+                            << QString();
         QTest::addRow("斎") << QChar(u'斎') << QStringList{u"サイ"_s}
-                           << QStringList{u"とき"_s, u"つつし.む"_s, u"ものいみ"_s,
-                                          u"い.む"_s, u"いわ.う"_s, u"いつ.く"_s}
-                           << QStringList{u"purification"_s, u"Buddhist food"_s, u"room"_s, u"worship"_s,
-                                          u"avoid"_s, u"alike"_s}
-                           << 8 << 11 << u"齋"_s;
-        QTest::addRow("齋") << QChar(u'齋') << QStringList{u"サイ"_s}
-                           << QStringList{u"つつし.む"_s, u"とき"_s, u"ものいみ"_s}
-                           << QStringList{u"Buddhist food"_s, u"room"_s, u"religious purification"_s,
-                                          u"worship"_s, u"avoid"_s, u"alike"_s}
-                           << 0 << 17 << u"斎"_s;
+                            << QStringList{u"とき"_s,  u"つつし.む"_s, u"ものいみ"_s,
+                                           u"い.む"_s, u"いわ.う"_s,   u"いつ.く"_s}
+                            << QStringList{u"purification"_s, u"Buddhist food"_s, u"room"_s,
+                                           u"worship"_s,      u"avoid"_s,         u"alike"_s}
+                            << 8 << 11 << u"齋"_s;
+        QTest::addRow("齋")
+            << QChar(u'齋') << QStringList{u"サイ"_s}
+            << QStringList{u"つつし.む"_s, u"とき"_s, u"ものいみ"_s}
+            << QStringList{u"Buddhist food"_s, u"room"_s,  u"religious purification"_s,
+                           u"worship"_s,       u"avoid"_s, u"alike"_s}
+            << 0 << 17 << u"斎"_s;
     }
     void valuesAreTheDictionarys() {
         QFETCH(QChar, kanji);
@@ -255,7 +257,8 @@ private slots:
         if (!statement.open(QIODevice::ReadOnly | QIODevice::Text))
             QSKIP("the licence statement of kanjidic-xml is not readable here");
         const QRegularExpressionMatch version =
-            QRegularExpression(QStringLiteral("Attribution-ShareAlike Licence \\(V(\\d+\\.\\d+)\\)"))
+            QRegularExpression(
+                QStringLiteral("Attribution-ShareAlike Licence \\(V(\\d+\\.\\d+)\\)"))
                 .match(QString::fromUtf8(statement.readAll()));
         QVERIFY(version.hasMatch());
         QVERIFY2(CharacterFacts::DictionaryCredit().contains(u"CC BY-SA "_s + version.captured(1)),
