@@ -36,7 +36,7 @@ install(FILES ${moji_icons}/mojisagashi.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${MOJI_APP_ID}.svg)
 install(FILES ${moji_generated}/mojisagashi.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${moji_packaging}/copyright ${moji_generated}/changelog.gz
+install(FILES ${moji_packaging}/copyright ${moji_generated}/changelog.gz ${MOJI_KANJIDIC2_NOTICE}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mojisagashi)
 
 # The Debian package. dpkg-shlibdeps (dpkg-dev) finds the libraries the executable

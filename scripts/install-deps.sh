@@ -14,6 +14,7 @@ linux_packages=(
   libgl-dev libgl1-mesa-dri libglu1-mesa-dev libegl1
   fonts-noto-cjk fontconfig
   python3-fonttools  # cuts the Japanese font subset the Windows build carries; tested here too
+  kanjidic-xml  # KANJIDIC2: the kanji's readings and meanings on the learner's card
   xvfb xauth
   qt6-wayland weston  # the game natively on Wayland, and the compositor its tests run on
   desktop-file-utils appstream dpkg-dev file x11-utils  # install checks, the .deb
@@ -23,6 +24,7 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # posix threads, as Qt was built
   qt6-base-dev qt6-base-dev-tools  # moc, rcc and uic, and their CMake packages, run here
   fonts-noto-cjk python3-fonttools  # the Japanese font subset the game carries
+  kanjidic-xml  # KANJIDIC2: the kanji's readings and meanings on the learner's card
   icoutils  # the .ico made from the icon's PNGs
   nsis  # the installer, through CPack
   wine wine64 xvfb xauth  # the tests, run as Windows programs
@@ -33,6 +35,7 @@ web_packages=(
   emscripten node-acorn  # the compiler, and the parser its JavaScript steps need
   qt6-base-dev qt6-base-dev-tools  # moc, rcc and uic, and their CMake packages, run here
   fonts-noto-cjk python3-fonttools  # the Japanese font subset the game carries
+  kanjidic-xml  # KANJIDIC2: the kanji's readings and meanings on the learner's card
   nodejs chromium chromium-common  # the tests: a static server, and a real browser
   firefox-esr  # Firefox's engine, driven over WebDriver BiDi
   webkit2gtk-driver libwebkit2gtk-4.1-0  # WebKit's: WebKitWebDriver, and the MiniBrowser it runs

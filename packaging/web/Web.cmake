@@ -35,11 +35,13 @@ install(FILES ${moji_icons}/mojisagashi-32.png ${moji_icons}/mojisagashi-256.png
 # listed in licenses/qt.txt) is GPL 3 only, so the web program as a whole is conveyed
 # under GPL 3; the rest of Qt is LGPL 3, the game's own source MIT, the font SIL Open
 # Font License, GLU's tessellator SGI Free Software License B, Emscripten's runtime MIT
-# and Apache 2 with LLVM exception. The Linux and Windows builds link Qt dynamically and
-# stay under LGPL 3 for Qt. GPL 3 asks for the corresponding source beside the program:
-# the site carries the game's source archive at the version built, names Debian's
-# qt6-base source package at the exact version scripts/build-qt-wasm.sh builds Qt from,
-# and carries the patches that script applies to it. license.txt says all of that.
+# and Apache 2 with LLVM exception; the kanji data the card shows, cut out of KANJIDIC2,
+# is the EDRDG's, under CC BY-SA 3.0, credited in licenses/kanjidic2.txt. The Linux and
+# Windows builds link Qt dynamically and stay under LGPL 3 for Qt. GPL 3 asks for the
+# corresponding source beside the program: the site carries the game's source archive at
+# the version built, names Debian's qt6-base source package at the exact version
+# scripts/build-qt-wasm.sh builds Qt from, and carries the patches that script applies to
+# it. license.txt says all of that.
 # Every name in the site is lowercase: some game portals take no other, and a web
 # host's names are case-sensitive where the player's own disk may not be, so one
 # spelling everywhere is the one that works everywhere.
@@ -81,6 +83,7 @@ install(FILES /usr/share/doc/emscripten/copyright DESTINATION licenses RENAME em
 if(MOJI_FONT_LICENSE)
   install(FILES ${MOJI_FONT_LICENSE} DESTINATION licenses RENAME noto-sans-cjk-ofl.txt)
 endif()
+install(FILES ${MOJI_KANJIDIC2_NOTICE} DESTINATION licenses RENAME kanjidic2.txt)
 # license.txt and the source archive: made at install time, when what the archive holds
 # (the git commit, or the files of the tree) is read.
 install(CODE "

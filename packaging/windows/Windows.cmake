@@ -94,8 +94,9 @@ install(CODE "
 
 # The licences of what the folder holds: the game's own, Qt's (LGPL 3), MinGW's runtime
 # (GPL 3 with the GCC runtime exception; winpthreads' MIT-style terms) and the font's
-# (SIL Open Font License), each as Debian documents it for the very files shipped here;
-# Mesa's come with its DLLs above.
+# (SIL Open Font License), each as Debian documents it for the very files shipped here,
+# and the credit and licence of the KANJIDIC2 data the game holds (CC BY-SA); Mesa's come
+# with its DLLs above.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES /usr/share/doc/libqt6core6/copyright DESTINATION licenses RENAME Qt.txt)
 install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION licenses RENAME LGPL-3.txt)
@@ -107,6 +108,7 @@ install(FILES /usr/share/doc/mingw-w64-common/copyright
 if(MOJI_FONT_LICENSE)
   install(FILES ${MOJI_FONT_LICENSE} DESTINATION licenses RENAME NotoSansCJK-OFL.txt)
 endif()
+install(FILES ${MOJI_KANJIDIC2_NOTICE} DESTINATION licenses)
 
 # The portable zip and the installer. The zip unpacks into one folder named after the
 # version; the installer's name says what it is (CPackOptions.cmake).

@@ -76,6 +76,19 @@ describe("the licence", () => {
     assert.ok(licence.includes(`apt-get source qt6-base=${qt}`));
   });
 
+  it("credits KANJIDIC2 and carries its licence statement, whose version it names", async () => {
+    const licence = await read("license.txt");
+    assert.match(licence, /This file is the property of the\s+Electronic Dictionary Research and\s+Development Group/);
+    assert.ok(licence.includes("licenses/kanjidic2.txt"), "license.txt names licenses/kanjidic2.txt");
+    const notice = await read("licenses/kanjidic2.txt");
+    assert.match(notice, /This package uses the KANJIDIC2 dictionary file\./);
+    assert.ok(notice.includes("GENERAL DICTIONARY LICENCE STATEMENT"), "the Group's statement is in it");
+    // The version the site names is the one the Group's statement gives.
+    const version = notice.match(/Attribution-ShareAlike Licence \(V(\d\.\d)\)/)[1];
+    assert.ok(licence.replace(/\s+/g, " ").includes(`Attribution-ShareAlike Licence, version ${version}`),
+              `license.txt names CC BY-SA ${version}`);
+  });
+
   it("names only files the site holds, and the Qt patches are the ones the Qt build applies", async () => {
     const licence = await read("license.txt");
     const files = await filesUnder(site);

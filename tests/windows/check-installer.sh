@@ -38,6 +38,7 @@ wine "$setup" /S >"$log" 2>&1 || fail "the silent install failed: $(cat "$log")"
 [ -f "$folder/mojisagashi.exe" ] || fail "no mojisagashi.exe in Program Files"
 [ -f "$folder/platforms/qwindows.dll" ] || fail "no platforms/qwindows.dll beside the game"
 [ -f "$folder/licenses/NotoSansCJK-OFL.txt" ] || fail "the font's licence is not installed"
+[ -f "$folder/licenses/KANJIDIC2.txt" ] || fail "the credit and licence of the kanji data are not installed"
 for file in opengl32sw.dll libgallium_wgl.dll licenses/Mesa/mesa-license.rst; do
   [ -f "$folder/$file" ] || fail "the software renderer's $file is not installed"
 done

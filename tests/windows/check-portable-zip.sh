@@ -23,7 +23,7 @@ game=$(find "$place" -name mojisagashi.exe)
 [ -n "$game" ] || fail "no mojisagashi.exe in the zip"
 game_folder=$(dirname "$game")
 for file in platforms/qwindows.dll LICENSE.txt licenses/NotoSansCJK-OFL.txt licenses/Qt.txt \
-  opengl32sw.dll libgallium_wgl.dll licenses/Mesa/mesa-license.rst; do
+  licenses/KANJIDIC2.txt opengl32sw.dll libgallium_wgl.dll licenses/Mesa/mesa-license.rst; do
   [ -f "$game_folder/$file" ] || fail "the zip lacks $file"
 done
 
