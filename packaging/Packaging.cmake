@@ -32,11 +32,14 @@ set(moji_generated ${PROJECT_BINARY_DIR}/packaging)
 set(moji_icons ${PROJECT_SOURCE_DIR}/resources/icons)
 
 # What every build ships of KANJIDIC2, whose readings and meanings the game carries: the
-# credit its licence asks for, the licence, and the Group's licence statement verbatim.
+# credit its licence asks for, the Group's licence statement verbatim, and the licence
+# the game's table is offered under.
 set(MOJI_KANJIDIC2_NOTICE ${moji_generated}/KANJIDIC2.txt)
 file(READ ${MOJI_KANJIDIC2_COPYRIGHT} moji_kanjidic2_statement)
+file(READ ${moji_packaging}/CC-BY-SA-4.0.txt moji_cc_by_sa_4)
 configure_file(${moji_packaging}/KANJIDIC2.txt.in ${MOJI_KANJIDIC2_NOTICE} @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MOJI_KANJIDIC2_COPYRIGHT})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MOJI_KANJIDIC2_COPYRIGHT}
+             ${moji_packaging}/CC-BY-SA-4.0.txt)
 
 # Values reach CPack as written here, newlines and all.
 set(CPACK_VERBATIM_VARIABLES ON)

@@ -35,7 +35,7 @@ constexpr const char16_t* DistinctionLines[TQelStage::PairCount] = {
     u"巻 ends in 己 at the bottom; 券 in 刀, the sword.",
     u"廿 has nothing inside its box; 甘 has a short extra line there.",
     u"戌 has a short horizontal stroke inside; 戊 has none.",
-    u"斎 is the newer form of 齋, %1 strokes against %2: 齋 draws its top with more strokes.",
+    u"斎 and 齋: %1 strokes against %2, 齋 drawing its top half with more of them.",
     u"昨 has the sun 日 at its left; 咋 the smaller mouth 口.",
 };
 

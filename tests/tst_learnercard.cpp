@@ -205,6 +205,11 @@ private slots:
         const QString note = CharacterFacts::FormNote(common, odd);
         if (!note.isEmpty()) QVERIFY(card->Distinction()->text().contains(note));
 
+        // The dictionary's credit wherever the card shows what it says of a kanji.
+        const bool kanji = CharacterFacts::Of(common)->script == TScript::Kanji;
+        QCOMPARE(card->Credit()->isVisible(), kanji);
+        if (kanji) QCOMPARE(card->Credit()->text(), Form1Texts::Card::DictionaryCredit);
+
         QVERIFY(card->accessibleName().contains(common) && card->accessibleName().contains(odd));
         const QString description = card->accessibleDescription();
         QVERIFY2(description.contains(CharacterFacts::Distinction(pair)), qPrintable(description));

@@ -41,6 +41,9 @@ inline const QString On = QStringLiteral("on: ");
 inline const QString Kun = QStringLiteral("kun: ");
 inline const QString ReadingSeparator = QStringLiteral(", ");
 inline const QString MeaningSeparator = QStringLiteral("; ");
+// Where a kanji's readings and meanings come from, on every card that shows them, as
+// the dictionary's licence asks of a screen that shows its words.
+inline const QString DictionaryCredit = QStringLiteral("From KANJIDIC2 (EDRDG)");
 // What a screen reader calls the card.
 inline QString Name(QChar common, QChar odd) {
     return QStringLiteral("Look-alikes: %1 and %2").arg(common, odd);

@@ -16,6 +16,8 @@ constexpr int Gap = 6;
 // card's dark ground.
 const QString OddColour = QStringLiteral("#E04848");
 const QString MeaningColour = QStringLiteral("#D0D0D0");
+const QString CreditColour = QStringLiteral("#A8A8A8");
+constexpr int CreditSize = 11;
 // More readings than any character has.
 constexpr int EveryReading = 1000;
 constexpr int MostMeanings = 4;
@@ -150,6 +152,9 @@ TLearnerCard::TLearnerCard(QWidget* parent) : TPanel(parent) {
         meanings_[side] = label(which + QStringLiteral("Meanings"), Qt::AlignLeft | Qt::AlignTop);
     }
     distinction_ = label(QStringLiteral("Distinction"), Qt::AlignLeft | Qt::AlignTop);
+    credit_ = label(QStringLiteral("Credit"), Qt::AlignLeft | Qt::AlignTop);
+    credit_->setText(Form1Texts::Card::DictionaryCredit);
+    credit_->setStyleSheet(Style(CreditSize, CreditColour));
     hide();
 }
 
@@ -235,7 +240,17 @@ int TLearnerCard::Arrange(const TDetail& detail, int width) {
     distinction_->ensurePolished();
     const int distinction = distinction_->heightForWidth(inner);
     distinction_->setGeometry(Padding, bottom + Gap, inner, distinction);
-    return bottom + Gap + distinction + Padding;
+    bottom += Gap + distinction;
+    const bool kanji = CharacterFacts::Of(common_)->script == TScript::Kanji ||
+                       CharacterFacts::Of(odd_)->script == TScript::Kanji;
+    credit_->setVisible(kanji);
+    if (kanji) {
+        if (!WordsFit(credit_, inner)) return 0;
+        const int credit = credit_->heightForWidth(inner);
+        credit_->setGeometry(Padding, bottom + 2, inner, credit);
+        bottom += 2 + credit;
+    }
+    return bottom + Padding;
 }
 
 int TLearnerCard::Fit(int width, int mostHeight) {
@@ -263,5 +278,6 @@ QString TLearnerCard::AllTexts() {
         texts += DistinctionText(pair, characters[0], characters[1]);
         texts += Form1Texts::Card::Name(characters[0], characters[1]);
     }
+    texts += Form1Texts::Card::DictionaryCredit;
     return texts.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }

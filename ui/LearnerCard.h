@@ -38,6 +38,8 @@ public:
     TLabel* Readings(int side) const { return readings_[side]; }
     TLabel* Meanings(int side) const { return meanings_[side]; }
     TLabel* Distinction() const { return distinction_; }
+    // The dictionary's credit, shown where a kanji is.
+    TLabel* Credit() const { return credit_; }
 
     // How much the card says: the characters' size, the readings of each kind (1: the
     // character's first reading alone), the meanings and the words' size.
@@ -60,4 +62,5 @@ private:
     TLabel* readings_[2] = {};
     TLabel* meanings_[2] = {};
     TLabel* distinction_ = nullptr;
+    TLabel* credit_ = nullptr;
 };

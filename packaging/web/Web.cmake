@@ -36,7 +36,8 @@ install(FILES ${moji_icons}/mojisagashi-32.png ${moji_icons}/mojisagashi-256.png
 # under GPL 3; the rest of Qt is LGPL 3, the game's own source MIT, the font SIL Open
 # Font License, GLU's tessellator SGI Free Software License B, Emscripten's runtime MIT
 # and Apache 2 with LLVM exception; the kanji data the card shows, cut out of KANJIDIC2,
-# is the EDRDG's, under CC BY-SA 3.0, credited in licenses/kanjidic2.txt. The Linux and
+# is the EDRDG's, under CC BY-SA (3.0 in Debian's copy of the statement), offered as an
+# adaptation under 4.0, credited in licenses/kanjidic2.txt. The Linux and
 # Windows builds link Qt dynamically and stay under LGPL 3 for Qt. GPL 3 asks for the
 # corresponding source beside the program: the site carries the game's source archive at
 # the version built, names Debian's qt6-base source package at the exact version

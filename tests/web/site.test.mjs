@@ -76,7 +76,7 @@ describe("the licence", () => {
     assert.ok(licence.includes(`apt-get source qt6-base=${qt}`));
   });
 
-  it("credits KANJIDIC2 and carries its licence statement, whose version it names", async () => {
+  it("credits KANJIDIC2 and carries its licence statement, whose version it names, and the licence of the game's table", async () => {
     const licence = await read("license.txt");
     assert.match(licence, /This file is the property of the\s+Electronic Dictionary Research and\s+Development Group/);
     assert.ok(licence.includes("licenses/kanjidic2.txt"), "license.txt names licenses/kanjidic2.txt");
@@ -85,8 +85,11 @@ describe("the licence", () => {
     assert.ok(notice.includes("GENERAL DICTIONARY LICENCE STATEMENT"), "the Group's statement is in it");
     // The version the site names is the one the Group's statement gives.
     const version = notice.match(/Attribution-ShareAlike Licence \(V(\d\.\d)\)/)[1];
-    assert.ok(licence.replace(/\s+/g, " ").includes(`Attribution-ShareAlike Licence, version ${version}`),
-              `license.txt names CC BY-SA ${version}`);
+    const flat = licence.replace(/\s+/g, " ");
+    assert.ok(flat.includes(`version ${version} in the statement Debian carries`), `license.txt names CC BY-SA ${version}`);
+    // The table the program holds is offered under CC BY-SA 4.0, whose text comes along.
+    assert.ok(flat.includes("offered under CC BY-SA 4.0"), "license.txt names CC BY-SA 4.0 for the game's table");
+    assert.ok(notice.includes("Attribution-ShareAlike 4.0 International Public License"), "the text of CC BY-SA 4.0");
   });
 
   it("names only files the site holds, and the Qt patches are the ones the Qt build applies", async () => {
