@@ -256,11 +256,15 @@ private slots:
         QCOMPARE(form->Panel1->geometry(), panel);
         QCOMPARE(form->Viewport3D1->geometry(), view);
         if (button == u"B_Start") {
+            // A new grid, its odd character not found yet (the old grid's memory may be the
+            // new one's, so its address tells nothing).
             QVERIFY(form->IsGameGoing());
-            QVERIFY(form->Stage()->Dum() != nullptr && form->Stage()->Dum() != solved);
+            QVERIFY(form->Stage()->Dum() != nullptr);
+            QCOMPARE(game.Odd()->MaterialSource(), form->LightMS1);
         } else {
             QVERIFY(!form->IsGameGoing());
             QCOMPARE(form->Stage()->Dum(), solved);
+            QCOMPARE(game.Odd()->MaterialSource(), form->LightMS2);
         }
         // The next solve brings the card of the new stage.
         if (button == u"B_Start") {

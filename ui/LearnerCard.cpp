@@ -133,9 +133,9 @@ QString DistinctionText(int pair, QChar common, QChar odd) {
 
 TLearnerCard::TLearnerCard(QWidget* parent) : TPanel(parent) {
     setObjectName(QStringLiteral("LearnerCard"));
-    // A card of its own look beside the message box, so that the two never read as one.
-    setStyleSheet(QStringLiteral("TLearnerCard { background-color: #222222; border: 1px solid #3C3C3C; "
-                                 "border-radius: 4px; }"));
+    // On the panel's ground, in an outline of its own beside the message box's, so that
+    // the two never read as one; and no solid block, which would look like a button.
+    setStyleSheet(QStringLiteral("TLearnerCard { border: 1px solid #4A4A4A; border-radius: 4px; }"));
     // Clicks go on to the panel beneath, whose right click opens the menu bar.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

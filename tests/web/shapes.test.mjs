@@ -297,11 +297,14 @@ describe("the page at every shape", () => {
         const odd = oddCell(shown, view, 4);
         await press(game, odd);
         const found = await waitFor(game, (p) => p.count(oddColumn(odd, view), isRed) > 30);
-        // Only the odd character turns red: its red fits one cell.
-        const red = found.bounds(view, isRed);
+        // Only the odd character turns red: its red fits one cell. On a page taller than
+        // wide the band has grown upward for the learner's card, whose odd character is
+        // red too.
+        const solvedArrangement = arrangementOf(found, game);
+        const red = found.bounds(solvedArrangement.view, isRed);
         assert.ok(red.width <= 1.25 * odd.rect.width && red.height <= 1.25 * odd.rect.height,
           `red over ${show(red)}, a cell ${show(odd.rect)}`);
-        verifyWhole(found, game, arrangementOf(found, game), "Stage1 solved");
+        verifyWhole(found, game, solvedArrangement, "Stage1 solved");
 
         // Stage24 spins a 3 x 3 grid of 戌, whose strokes reach its box's corners; 23
         // steps on. Back to Stage1 by as many steps, its name shows that each counted.
