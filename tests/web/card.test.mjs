@@ -7,9 +7,8 @@
 // MOJI_WEB_PICTURES, where set, names a folder that keeps the pictures to look at.
 import assert from "node:assert/strict";
 import { promises as fs } from "node:fs";
-import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { bandOf, isCharacter, isRed, oddCell, openGame, panel, screenshot, startSite, waitFor } from "./game.mjs";
+import { bandOf, isCharacter, isRed, keep, oddCell, openGame, panel, screenshot, startSite, waitFor } from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
 
 const site = process.env.MOJI_WEB_SITE;
@@ -29,13 +28,6 @@ after(async () => {
   await chromium?.close();
   server?.close();
 });
-
-async function keep(name, game) {
-  const folder = process.env.MOJI_WEB_PICTURES;
-  if (!folder) return;
-  await fs.mkdir(folder, { recursive: true });
-  await fs.writeFile(path.join(folder, `${name}.png`), await game.png());
-}
 
 // A character's shape, size apart: how much of each cell of a Cells x Cells grid laid
 // over its ink is ink.
@@ -148,7 +140,7 @@ describe("the learner's card", () => {
       await page.touchscreen.tap(odd.x, odd.y);
       // The band grows upward by the card, red with the odd character.
       const solved = await waitFor(game, (p) => bandOf(p, game).top < band.top - 60);
-      await keep("card-phone", game);
+      await keep("card-phone", await game.png());
       const grown = bandOf(solved, game);
       const card = { x: 8, y: grown.top + 8, width: game.width - 16, height: band.top - grown.top - 8 };
       await verifyCard(game, solved, card, ["あ", "お"]);
@@ -184,7 +176,7 @@ describe("the learner's card", () => {
       await page.mouse.click(odd.x, odd.y);
       const card = { x: game.width - 161, y: 417, width: 153, height: game.height - 417 - 8 };
       const solved = await waitFor(game, (p) => p.count(card, isRed) > 100);
-      await keep("card-desktop", game);
+      await keep("card-desktop", await game.png());
       await verifyCard(game, solved, card, ["積", "績"]);
       // Nothing of the card reaches up into the message box, which ends at 409.
       assert.equal(solved.count({ x: card.x, y: 410, width: card.width, height: 6 }, isRed), 0);

@@ -1,7 +1,9 @@
 // What the browser tests share: the site served on 127.0.0.1, the game opened in a tab
 // of a browser engine (engines/), and its pictures read back as pixels. Everything the
 // tests do goes through real input events; everything they check is what the page shows.
+import { promises as fs } from "node:fs";
 import http from "node:http";
+import path from "node:path";
 import { PNG } from "pngjs";
 import { serve } from "./serve.mjs";
 
@@ -173,6 +175,16 @@ export function bandOf(picture, game) {
 // when the grid is solved, and the grid, whole in the shorter view, moves up in it.
 export function oddColumn(odd, view) {
   return { x: odd.rect.x, y: view.y, width: odd.rect.width, height: view.height };
+}
+
+// Keeps a picture (a page's PNG, or one read back) under `name` in MOJI_WEB_PICTURES,
+// where that names a folder, to look at after the run.
+export async function keep(name, picture) {
+  const folder = process.env.MOJI_WEB_PICTURES;
+  if (!folder) return;
+  await fs.mkdir(folder, { recursive: true });
+  const png = Buffer.isBuffer(picture) ? picture : PNG.sync.write(picture);
+  await fs.writeFile(path.join(folder, `${name}.png`), png);
 }
 
 // Takes pictures until `ready(picture)` holds; returns that picture.

@@ -7,13 +7,10 @@
 // is found. Then a portal's frame goes full screen and back with a stage running.
 // MOJI_WEB_PICTURES, where set, names a folder that keeps the pictures to look at.
 import assert from "node:assert/strict";
-import { promises as fs } from "node:fs";
 import http from "node:http";
-import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { bandOf, isCharacter, isRed, oddCell, oddColumn, openGame, screenshot, sleep, startSite, waitFor } from "./game.mjs";
+import { bandOf, isCharacter, isRed, keep, oddCell, oddColumn, openGame, screenshot, sleep, startSite, waitFor } from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
-import { PNG } from "pngjs";
 
 const site = process.env.MOJI_WEB_SITE;
 if (!site) throw new Error("MOJI_WEB_SITE names the site folder to test (scripts/test-web.sh sets it)");
@@ -29,15 +26,6 @@ after(async () => {
   await chromium?.close();
   server?.close();
 });
-
-// Keeps a picture (a page's PNG, or one read back) under `name` in MOJI_WEB_PICTURES.
-async function keep(name, picture) {
-  const folder = process.env.MOJI_WEB_PICTURES;
-  if (!folder) return;
-  await fs.mkdir(folder, { recursive: true });
-  const png = Buffer.isBuffer(picture) ? picture : PNG.sync.write(picture);
-  await fs.writeFile(path.join(folder, `${name}.png`), png);
-}
 
 // The colours the window draws its panel in.
 const grey = (value) => (r, g, b) => r === value && g === value && b === value;
