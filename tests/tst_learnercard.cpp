@@ -14,9 +14,11 @@
 #include "ui/LearnerCard.h"
 
 #include <QPainter>
+#include <QPointingDevice>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -273,6 +275,51 @@ private slots:
             QVERIFY(card->isVisible());
             QCOMPARE(card->Common(), QChar(TQelStage::MojiTable1[6]));
         }
+    }
+
+    // A mouse, a finger and the keys solve alike, and see the same card: the same words
+    // at the same place.
+    void everyHandSeesTheSameCard() {
+        QStringList cards;
+        for (const QString& hand : {QStringLiteral("mouse"), QStringLiteral("touch"), QStringLiteral("keys")}) {
+            Open(QSize(1280, 800));
+            std::unique_ptr<QPointingDevice> touchScreen(QTest::createTouchDevice());
+            QWindow* window = form->windowHandle();
+            form->ScrollBar1->SetValue(6.0f);  // 積 and 績
+            if (hand == u"keys") {
+                form->B_Start->setFocus();
+                QTest::keyClick(window, Qt::Key_Return);
+            } else {
+                Click(form->B_Start);
+            }
+            QVERIFY(form->IsGameGoing());
+            const std::vector<TText3D*> cells = form->Stage()->CharactersInReadingOrder();
+            const int at = int(std::find(cells.begin(), cells.end(), game.Odd()) - cells.begin());
+            const QPoint odd = game.WindowPointOf(game.Odd());
+            if (hand == u"mouse") {
+                QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, form->Viewport3D1->mapFrom(form, odd));
+            } else if (hand == u"touch") {
+                QTest::touchEvent(window, touchScreen.get()).press(0, odd, window);
+                QTest::touchEvent(window, touchScreen.get()).release(0, odd, window);
+            } else {
+                // The cursor starts on the first cell: down the rows, along the row, Enter.
+                for (int row = 0; row < at / form->Stage()->DumColumns(); ++row) QTest::keyClick(window, Qt::Key_Down);
+                for (int column = 0; column < at % form->Stage()->DumColumns(); ++column)
+                    QTest::keyClick(window, Qt::Key_Right);
+                QTest::keyClick(window, Qt::Key_Return);
+            }
+            QCoreApplication::processEvents();
+            QVERIFY2(form->L_Attention->text() == Form1Texts::Correct, qPrintable(hand));
+            QVERIFY2(card->isVisible(), qPrintable(hand));
+            QStringList shown{QStringLiteral("%1,%2").arg(card->x()).arg(card->y())};
+            for (const TLabel* label : card->findChildren<TLabel*>()) {
+                if (label->isVisibleTo(card)) shown << label->text();
+            }
+            cards << shown.join(u'|');
+            game.Close();
+        }
+        QCOMPARE(cards[1], cards[0]);
+        QCOMPARE(cards[2], cards[0]);
     }
 
     // The card comes once, with the solve: the frozen grid is then drawn no more while
