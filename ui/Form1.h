@@ -120,6 +120,8 @@ private:
     // `mostHeight` tall; hidden where not even the least of it fits, and whenever the
     // panel does not say 正解！. Returns its height, 0 where hidden.
     int PlaceLearnerCard(int left, int top, int width, int mostHeight);
+    // Whether the card has a pair to explain and the panel says 正解！.
+    bool LessonWanted() const;
     // Shows the card after a solve, and takes it away with 正解！.
     void FollowMessage();
     // Whether the texts speak of swipes and taps rather than keys and clicks.

@@ -134,14 +134,16 @@ void TForm1::FitCameraToGrid() {
     if (Camera1->FieldOfView() != fieldOfView) Camera1->SetFieldOfView(fieldOfView);
 }
 
+bool TForm1::LessonWanted() const {
+    return L_Attention->text() == Form1Texts::Correct && LearnerCard->HasPair();
+}
+
 void TForm1::FollowMessage() {
-    const bool solved = L_Attention->text() == Form1Texts::Correct && LearnerCard->HasPair();
-    if (solved || LearnerCard->isVisibleTo(this)) ArrangeForShape();
+    if (LessonWanted() || LearnerCard->isVisibleTo(this)) ArrangeForShape();
 }
 
 int TForm1::PlaceLearnerCard(int left, int top, int width, int mostHeight) {
-    const bool solved = L_Attention->text() == Form1Texts::Correct && LearnerCard->HasPair();
-    const int height = solved && mostHeight > 0 ? LearnerCard->Fit(width, mostHeight) : 0;
+    const int height = LessonWanted() && mostHeight > 0 ? LearnerCard->Fit(width, mostHeight) : 0;
     if (height > 0) LearnerCard->move(left, top);
     LearnerCard->setVisible(height > 0);
     return height;
@@ -239,8 +241,9 @@ void TForm1::ArrangeBand(int stepHeight) {
     const int controls = Margin + StartHeight + Margin + stepHeight + Margin + box + Margin;
     // The card at the band's top, so that the controls stay where the thumb found them:
     // the band grows upward by the card, as far as the view above stays three quarters
-    // as tall as wide. The solved grid, which no finger need pick any more, then shrinks
-    // by a few per cent at most on a small phone, and not at all on a taller one.
+    // as tall as wide. The solved grid, which no finger need pick any more, keeps its
+    // size while the view stays taller than wide, and on the smallest phones shrinks
+    // with the view's height, by a quarter at most.
     const int cardRoom = height() - controls - width() * 3 / 4 - Margin;
     const int card = PlaceLearnerCard(left, Margin, across, cardRoom);
     int y = Margin + (card > 0 ? card + Margin : 0);
