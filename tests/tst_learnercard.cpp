@@ -158,6 +158,18 @@ class TestLearnerCard : public QObject {
         QVERIFY(facts != nullptr);
         const QString readings = card->Readings(side)->text();
         const QString meanings = card->Meanings(side)->text();
+        // Each line fits the label as broken, so that word wrapping breaks none again, and
+        // no reading is split across two lines.
+        const QFontMetrics metrics(card->Readings(side)->font());
+        const QStringList lines = readings.split(u'\n');
+        for (const QString& line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= card->Readings(side)->width(), qPrintable(line));
+        for (const QString& reading : facts->onReadings + facts->kunReadings) {
+            QVERIFY2(!readings.contains(reading) ||
+                         std::any_of(lines.begin(), lines.end(),
+                                     [&](const QString& line) { return line.contains(reading); }),
+                     qPrintable(reading));
+        }
         if (facts->script == TScript::Kanji) {
             const QString first = facts->onReadings.isEmpty() ? facts->kunReadings.value(0)
                                                               : facts->onReadings.first();

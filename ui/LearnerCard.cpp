@@ -90,8 +90,9 @@ QString Joined(const QList<TLine>& lines, const QString& between = QStringLitera
     return texts.join(between);
 }
 
-// The lines broken between their items to fit `width` in `metrics`, so that a reading or
-// a meaning is never split where a shorter one would still fit on the line.
+// The lines broken between their items to fit `width` in `metrics`, so that no reading
+// or meaning is split across two lines (word wrapping would break a kana reading
+// anywhere).
 QString Wrapped(const QList<TLine>& lines, const QFontMetrics& metrics, int width) {
     QStringList out;
     for (const TLine& line : lines) {
@@ -100,8 +101,12 @@ QString Wrapped(const QList<TLine>& lines, const QFontMetrics& metrics, int widt
             const QString last = i + 1 < line.items.size() ? line.separator.trimmed() : QString();
             const QString item = line.items[i];
             const QString joined = i == 0 ? current + item : current + line.separator + item;
-            if (i == 0 || metrics.horizontalAdvance(joined + last) <= width) {
+            if (metrics.horizontalAdvance(joined + last) <= width) {
                 current = joined;
+            } else if (i == 0) {
+                // The heading on a line of its own where the first item does not fit after it.
+                if (!current.isEmpty()) out << current.trimmed();
+                current = item;
             } else {
                 out << current + line.separator.trimmed();
                 current = item;
