@@ -116,17 +116,4 @@ QString ScriptName(TScript script) {
     }
     return {};
 }
-
-QString DictionaryCredit() {
-    const QString version = QString::fromUtf16(KanjiFacts::DictionaryVersion);
-    return QStringLiteral(
-               "Kanji readings and meanings: KANJIDIC2 (version %1), the property of the "
-               "Electronic Dictionary Research and Development Group, used under its licence "
-               "(CC BY-SA 3.0).")
-        .arg(version);
-}
-
-QString DictionaryLicenceUrl() {
-    return QStringLiteral("https://www.edrdg.org/edrdg/licence.html");
-}
 }  // namespace CharacterFacts

@@ -42,9 +42,4 @@ QString Distinction(int pair);
 QString FormNote(QChar first, QChar second);
 // The script's name as the card prints it: "kanji", "hiragana", "katakana".
 QString ScriptName(TScript script);
-// The acknowledgement KANJIDIC2's licence asks of every screen that shows words from it,
-// naming the dictionary's version, its owner and the licence; and the address of the
-// Group's licence statement, which a screen showing the credit should link or print.
-QString DictionaryCredit();
-QString DictionaryLicenceUrl();
 }  // namespace CharacterFacts

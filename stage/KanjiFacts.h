@@ -20,8 +20,6 @@ struct TKanjiEntry {
 
 namespace KanjiFacts {
 constexpr char16_t ListSeparator = u'\n';
-// The dictionary's own version, "2022-235" (year and release of that year).
-extern const char16_t DictionaryVersion[];
 extern const TKanjiEntry Entries[];
 extern const int EntryCount;
 }  // namespace KanjiFacts

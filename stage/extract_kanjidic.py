@@ -179,7 +179,6 @@ def write_table(output, characters, facts, header):
         '#include "stage/KanjiFacts.h"',
         "",
         "namespace KanjiFacts {",
-        f'const char16_t DictionaryVersion[] = u"{version}";',
         "const TKanjiEntry Entries[] = {",
     ]
     for c in characters:

@@ -5,7 +5,6 @@
 #include "stage/CharacterFacts.h"
 #include "stage/QelStage.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -237,32 +236,6 @@ private slots:
         QCOMPARE(facts->grade, grade);
         QCOMPARE(facts->strokes, strokes);
         QCOMPARE(facts->variants, variants);
-    }
-
-    void creditNamesTheDictionaryItsOwnerAndLicence() {
-        const QString credit = CharacterFacts::DictionaryCredit();
-        QVERIFY2(credit.contains(u"KANJIDIC2"), qPrintable(credit));
-        QVERIFY2(credit.contains(u"Electronic Dictionary Research and Development Group"),
-                 qPrintable(credit));
-        QVERIFY2(credit.contains(u"CC BY-SA"), qPrintable(credit));
-        QVERIFY2(QRegularExpression(QStringLiteral("version \\d{4}-\\d+")).match(credit).hasMatch(),
-                 qPrintable(credit));
-        QVERIFY(CharacterFacts::DictionaryLicenceUrl().startsWith(u"https://"));
-    }
-
-    void creditNamesTheLicenceVersionOfTheStatement() {
-        // The Group's licence statement, as the build machine's kanjidic-xml carries it,
-        // names the Creative Commons version; the credit must name the same.
-        QFile statement(QStringLiteral(MOJI_KANJIDIC2_COPYRIGHT));
-        if (!statement.open(QIODevice::ReadOnly | QIODevice::Text))
-            QSKIP("the licence statement of kanjidic-xml is not readable here");
-        const QRegularExpressionMatch version =
-            QRegularExpression(
-                QStringLiteral("Attribution-ShareAlike Licence \\(V(\\d+\\.\\d+)\\)"))
-                .match(QString::fromUtf8(statement.readAll()));
-        QVERIFY(version.hasMatch());
-        QVERIFY2(CharacterFacts::DictionaryCredit().contains(u"CC BY-SA "_s + version.captured(1)),
-                 qPrintable(CharacterFacts::DictionaryCredit()));
     }
 };
 

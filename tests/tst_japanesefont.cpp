@@ -5,7 +5,6 @@
 #include "TestMain.h"
 
 #include "framework/scene/JapaneseFont.h"
-#include "stage/CharacterFacts.h"
 #include "stage/QelStage.h"
 #include "ui/Form1.h"
 
@@ -46,28 +45,6 @@ QString StageCharacters() {
         characters += QChar(TQelStage::MojiTable2[pair]);
     }
     return characters;
-}
-
-// Everything the learner's card can print of the stage table's characters: their
-// readings, meanings, scripts and romanisations, the lines that tell the pairs apart,
-// the traditional-form note and the dictionary's credit.
-QString CardTexts() {
-    QString texts = CharacterFacts::DictionaryCredit() + CharacterFacts::DictionaryLicenceUrl();
-    const QString characters = StageCharacters();
-    for (const QChar c : characters) {
-        const TCharacterFacts* facts = CharacterFacts::Of(c);
-        if (facts == nullptr) continue;  // tst_characterfacts says which
-        texts += facts->onReadings.join(QString()) + facts->kunReadings.join(QString()) +
-                 facts->meanings.join(QString()) + facts->variants + facts->romanisation +
-                 CharacterFacts::ScriptName(facts->script) + QString::number(facts->grade) +
-                 QString::number(facts->strokes);
-    }
-    for (int pair = 0; pair < TQelStage::PairCount; ++pair) {
-        const QChar common(TQelStage::MojiTable1[pair]);
-        const QChar odd(TQelStage::MojiTable2[pair]);
-        texts += CharacterFacts::Distinction(pair) + CharacterFacts::FormNote(common, odd);
-    }
-    return texts;
 }
 
 void AddCharacterRows(const QString& characters) {
@@ -126,7 +103,7 @@ private slots:
         QVERIFY(!font_.supportsCharacter(u'猫'));
     }
 
-    void drawnCharacterIsInTheFont_data() { AddCharacterRows(TForm1::DrawnTexts() + CardTexts()); }
+    void drawnCharacterIsInTheFont_data() { AddCharacterRows(TForm1::DrawnTexts()); }
     void drawnCharacterIsInTheFont() {
         QFETCH(QChar, character);
         QVERIFY(font_.supportsCharacter(character));
@@ -135,7 +112,7 @@ private slots:
     void fontHoldsOnlyWhatIsDrawn() {
         // Printable ASCII and the drawn texts: the subset script takes nothing else. Qt
         // draws a tab or a no-break space with the space glyph, so spaces are left out.
-        QString expected = TForm1::DrawnTexts() + CardTexts();
+        QString expected = TForm1::DrawnTexts();
         for (char16_t c = 0x20; c < 0x7F; ++c) expected += QChar(c);
         QString extra;
         for (char32_t code = 0; code <= 0xFFFF; ++code) {
