@@ -46,6 +46,9 @@ public:
     // top, each row from the left, and the grid's columns; none without a grid.
     std::vector<TText3D*> CharactersInReadingOrder() const;
     int DumColumns() const { return FDum != nullptr ? FDumColumns : 0; }
+    // The stage the grid on screen was built for, whatever stage is selected since; -1
+    // without a grid.
+    int DumStage() const { return FDum != nullptr ? FDumStage : -1; }
 
 protected:
     // Open to subclasses so that a test can play a stage the fixed table lacks.
@@ -61,4 +64,5 @@ private:
     TText3D* FATari = nullptr;
     int FDumRows = 0;
     int FDumColumns = 0;
+    int FDumStage = -1;
 };

@@ -49,6 +49,7 @@ void TQelStage::CreateStage3D(TViewport3D* vp3d, int stage) {
     FDum = new TDummy(vp3d);
     FDum->SetParent(vp3d);
 
+    FDumStage = stage;
     FDumRows = d.rcount;
     FDumColumns = d.ccount;
     const int b = Random::Int(d.ccount);  // the odd cell's column...

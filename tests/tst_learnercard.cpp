@@ -15,6 +15,7 @@
 
 #include <QPainter>
 #include <QPointingDevice>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
@@ -95,6 +96,34 @@ TInk FontsOwn(const TLabel* glyph, const TDrawnGlyph& like, QChar character) {
     return InkOf(image, like.Threshold());
 }
 
+// How many runs of rows hold ink in `image`: the lines of text a label drew in letters
+// `letterSize` px tall. A run shorter than a third of that is an i's dot above its line.
+int InkBands(const QImage& image, int threshold, int letterSize) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int bands = 0;
+    int run = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < rgb.width() && !ink; ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            ink = std::max({qRed(p), qGreen(p), qBlue(p)}) > threshold;
+        }
+        if (ink) ++run;
+        if ((!ink || y + 1 == rgb.height()) && run > 0) {
+            if (run * 3 >= letterSize) ++bands;
+            run = 0;
+        }
+    }
+    return bands;
+}
+
+// The dictionary's kun reading as a learner reads it on the card: the okurigana after
+// the dictionary's dot set apart in brackets ("ふと.い" shows "ふと(い)").
+QString OnCard(const QString& reading) {
+    const qsizetype dot = reading.indexOf(u'.');
+    return dot < 0 ? reading : reading.left(dot) + u'(' + reading.mid(dot + 1) + u')';
+}
+
 // How many pixels differ between two inks laid on each other by their top left corners.
 long Differing(const TInk& a, const TInk& b) {
     long count = 0;
@@ -165,15 +194,16 @@ class TestLearnerCard : public QObject {
         for (const QString& line : lines)
             QVERIFY2(metrics.horizontalAdvance(line) <= card->Readings(side)->width(), qPrintable(line));
         for (const QString& reading : facts->onReadings + facts->kunReadings) {
-            QVERIFY2(!readings.contains(reading) ||
+            const QString shown = OnCard(reading);
+            QVERIFY2(!readings.contains(shown) ||
                          std::any_of(lines.begin(), lines.end(),
-                                     [&](const QString& line) { return line.contains(reading); }),
-                     qPrintable(reading));
+                                     [&](const QString& line) { return line.contains(shown); }),
+                     qPrintable(shown));
         }
         if (facts->script == TScript::Kanji) {
             const QString first = facts->onReadings.isEmpty() ? facts->kunReadings.value(0)
                                                               : facts->onReadings.first();
-            QVERIFY2(readings.contains(first), qPrintable(readings));
+            QVERIFY2(readings.contains(OnCard(first)), qPrintable(readings));
             QVERIFY2(meanings.contains(facts->meanings.first()), qPrintable(meanings));
         } else {
             QCOMPARE(readings, facts->romanisation);
@@ -215,14 +245,16 @@ private slots:
         VerifyTexts(1, odd);
         const int pair = stage % TQelStage::PairCount;
         QVERIFY(!CharacterFacts::Distinction(pair).isEmpty());
-        QVERIFY(card->Distinction()->text().startsWith(CharacterFacts::Distinction(pair)));
+        // As one text, however the card broke it into lines.
+        const QString distinction = card->Distinction()->text().replace(u'\n', u' ');
+        QVERIFY2(distinction.startsWith(CharacterFacts::Distinction(pair)), qPrintable(distinction));
         const QString note = CharacterFacts::FormNote(common, odd);
-        if (!note.isEmpty()) QVERIFY(card->Distinction()->text().contains(note));
+        if (!note.isEmpty()) QVERIFY(distinction.contains(note));
 
         // The dictionary's credit wherever the card shows what it says of a kanji.
         const bool kanji = CharacterFacts::Of(common)->script == TScript::Kanji;
         QCOMPARE(card->Credit()->isVisible(), kanji);
-        if (kanji) QCOMPARE(card->Credit()->text(), Form1Texts::Card::DictionaryCredit);
+        if (kanji) QCOMPARE(card->Credit()->text().replace(u'\n', u' '), Form1Texts::Card::DictionaryCredit);
 
         QVERIFY(card->accessibleName().contains(common) && card->accessibleName().contains(odd));
         const QString description = card->accessibleDescription();
@@ -240,6 +272,142 @@ private slots:
         parts << card;
         for (const QWidget* widget : parts)
             QVERIFY2(!(widget->focusPolicy() & Qt::TabFocus), qPrintable(widget->objectName()));
+    }
+
+    // Previous and Next move the selection on, but the grid on screen stays the solved
+    // one, and a click on its found character again says 正解！ once more: the card that
+    // comes with it explains that grid, not the stage now selected.
+    void explainsTheGridOnScreen_data() {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QSize>("window");
+        QTest::addRow("あ/お, Next, side panel") << 0 << QStringList{"B_Next"} << QSize(1280, 800);
+        QTest::addRow("犬/太, Next twice, side panel") << 5 << QStringList{"B_Next", "B_Next"} << QSize(1280, 800);
+        QTest::addRow("あ/お, Previous, band") << 0 << QStringList{"B_Previous"} << QSize(390, 844);
+        QTest::addRow("昨/咋 at its last level, Next, band")
+            << TQelStage::PairCount * 4 + 12 << QStringList{"B_Next"} << QSize(390, 844);
+    }
+
+    void explainsTheGridOnScreen() {
+        QFETCH(int, stage);
+        QFETCH(QStringList, steps);
+        QFETCH(QSize, window);
+        Open(window);
+        Solve(stage);
+        TDummy* solved = form->Stage()->Dum();
+        for (const QString& step : steps) Click(form->findChild<TButton*>(step));
+        QVERIFY(form->SelectedStage() != stage);
+        QVERIFY(!card->isVisible());
+        QTest::mouseClick(form->Viewport3D1, Qt::LeftButton, {}, game.ViewportPointOf(game.Odd()));
+        QCOMPARE(form->L_Attention->text(), Form1Texts::Correct);
+        QCOMPARE(form->Stage()->Dum(), solved);
+        QVERIFY(card->isVisible());
+        const int pair = stage % TQelStage::PairCount;
+        QCOMPARE(card->Common(), QChar(TQelStage::MojiTable1[pair]));
+        QCOMPARE(card->Odd(), QChar(TQelStage::MojiTable2[pair]));
+        QCOMPARE(card->Glyph(0)->text(), QString(QChar(TQelStage::MojiTable1[pair])));
+        QCOMPARE(card->Glyph(1)->text(), QString(QChar(TQelStage::MojiTable2[pair])));
+        QVERIFY(card->Distinction()->text().startsWith(CharacterFacts::Distinction(pair).section(u' ', 0, 0)));
+    }
+
+    // The shapes the card shows in: desktop windows whose side panel stacks it, shorter
+    // ones that set each character beside its words, tablets, and phones' bands.
+    void breaksNoReadingMeaningOrWord_data() {
+        QTest::addColumn<QSize>("window");
+        for (const QSize window : {QSize(1920, 1080), QSize(1280, 800), QSize(1366, 768), QSize(1280, 720),
+                                   QSize(1024, 768), QSize(768, 1024), QSize(390, 844), QSize(360, 640)})
+            QTest::addRow("%d x %d", window.width(), window.height()) << window;
+    }
+
+    // Every pair's card, as its labels draw it: each line the card broke is drawn as one
+    // line of ink, whole within its label, and no reading, meaning or word of it is split
+    // across two lines. Kun readings show their okurigana set apart, never the
+    // dictionary's dot, and a screen reader hears the word whole.
+    void breaksNoReadingMeaningOrWord() {
+        QFETCH(QSize, window);
+        Open(window);
+        for (int pair = 0; pair < TQelStage::PairCount; ++pair) {
+            Solve(pair);
+            if (!card->isVisible()) QSKIP("the card has no room here");
+            const TCharacterFacts* facts[2] = {CharacterFacts::Of(card->Common()), CharacterFacts::Of(card->Odd())};
+            QStringList units;
+            for (const TCharacterFacts* each : facts) {
+                for (const QString& reading : each->onReadings + each->kunReadings) units << OnCard(reading);
+                units << each->meanings << each->romanisation;
+            }
+            units << card->Distinction()->text().split(QRegularExpression(QStringLiteral("\\s+")));
+            units << Form1Texts::Card::DictionaryCredit.split(u' ');
+            units.removeAll(QString());
+            for (TLabel* label : card->findChildren<TLabel*>()) {
+                if (!label->isVisibleTo(card) || label == card->Glyph(0) || label == card->Glyph(1)) continue;
+                const QString where = QStringLiteral("%1 of %2/%3: \"%4\"")
+                                          .arg(label->objectName(), card->Common(), card->Odd(), label->text());
+                const QStringList lines = label->text().split(u'\n');
+                const QFontMetricsF metrics(label->font());
+                for (const QString& line : lines) {
+                    QVERIFY2(metrics.horizontalAdvance(line) <= label->contentsRect().width(),
+                             qPrintable(where + QStringLiteral(" runs past its label: ") + line));
+                }
+                const int drawnLines = InkBands(label->grab().toImage(), 90, QFontInfo(label->font()).pixelSize());
+                QVERIFY2(drawnLines == lines.size(),
+                         qPrintable(where + QStringLiteral(" draws %1 lines of %2").arg(drawnLines).arg(lines.size())));
+                const QString unbroken = QString(label->text()).remove(u'\n');
+                for (const QString& unit : units) {
+                    if (!unbroken.contains(unit)) continue;
+                    QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(unit); }),
+                             qPrintable(where + QStringLiteral(" splits ") + unit));
+                }
+                QVERIFY2(!label->text().contains(u'.') || label == card->Distinction() || label == card->Meanings(0) ||
+                             label == card->Meanings(1),
+                         qPrintable(where));
+            }
+            for (const TCharacterFacts* each : facts) {
+                for (const QString& reading : each->kunReadings)
+                    QVERIFY2(card->accessibleDescription().contains(QString(reading).remove(u'.')), qPrintable(reading));
+            }
+            Click(form->B_Start);
+            Click(form->B_Start);  // gives up, for the next pair's Start
+        }
+    }
+
+    // On a desktop monitor the side panel's room below the message box goes to the card:
+    // at 1920 x 1080 its kanji are drawn at least 64 px tall and its words at least 14 px,
+    // at 1280 x 800 at least as large as a phone's band draws them (48 px type, 13 px
+    // words).
+    void readsOnADesktopMonitor_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("leastInk");
+        QTest::addColumn<int>("leastWords");
+        QTest::addRow("1920 x 1080") << QSize(1920, 1080) << 64 << 14;
+        QTest::addRow("2560 x 1440") << QSize(2560, 1440) << 64 << 14;
+        QTest::addRow("1280 x 800") << QSize(1280, 800) << 42 << 13;
+    }
+
+    void readsOnADesktopMonitor() {
+        QFETCH(QSize, window);
+        QFETCH(int, leastInk);
+        QFETCH(int, leastWords);
+        Open(window);
+        for (int pair = 0; pair < TQelStage::PairCount; ++pair) {
+            Solve(pair);
+            QVERIFY(card->isVisible());
+            for (int side = 0; side < 2; ++side) {
+                const TDrawnGlyph drawn = Drawn(card, card->Glyph(side));
+                const int ink = InkOf(drawn.image, drawn.Threshold()).size.height();
+                // Kana are drawn smaller than kanji in the same type: a kana's ink is held
+                // to the same type size as its pair's.
+                if (CharacterFacts::Of(side == 0 ? card->Common() : card->Odd())->script == TScript::Kanji)
+                    QVERIFY2(ink >= leastInk, qPrintable(QStringLiteral("%1 is %2 px tall").arg(card->Glyph(side)->text()).arg(ink)));
+                QCOMPARE(QFontInfo(card->Glyph(side)->font()).pixelSize(), QFontInfo(card->Glyph(0)->font()).pixelSize());
+            }
+            // The dictionary's credit is small print at every size.
+            for (const TLabel* label : card->findChildren<TLabel*>()) {
+                if (!label->isVisibleTo(card) || label == card->Credit()) continue;
+                QVERIFY2(QFontInfo(label->font()).pixelSize() >= leastWords, qPrintable(label->objectName()));
+            }
+            Click(form->B_Start);
+            Click(form->B_Start);
+        }
     }
 
     void goesWithTheSolvedMessage_data() {

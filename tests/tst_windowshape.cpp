@@ -17,6 +17,7 @@
 
 #include <QPointingDevice>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <memory>
@@ -60,6 +61,23 @@ QRect TextInk(const QWidget* like, const QString& text, QSize size) {
         }
     }
     return InkBox(image);
+}
+// The widest line `label` lays `text` out in, as it breaks it: where it wraps words, at
+// word boundaries within its width, so that a word wider than that stands out past it.
+qreal WidestLine(const TLabel* label, const QString& text) {
+    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), label->font());
+    QTextOption option;
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    const int width = label->contentsRect().width();
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return widest;
 }
 }  // namespace
 
@@ -135,6 +153,16 @@ class TestWindowShape : public QObject {
             const QSize size = each.control->size();
             const QSize roomy = size + QSize(label ? 0 : 400, 200);
             for (const QString& text : each.texts) {
+                // A label cuts what its lines lay out past its width; its copy with more
+                // height alone would cut the same.
+                if (label) {
+                    const qreal widest = WidestLine(qobject_cast<TLabel*>(each.control), text);
+                    QVERIFY2(widest <= each.control->contentsRect().width(),
+                             qPrintable(QStringLiteral("%1 cuts \"%2\": a line %3 wide in %4")
+                                            .arg(name, text)
+                                            .arg(widest)
+                                            .arg(each.control->contentsRect().width())));
+                }
                 const QRect drawn = TextInk(each.control, text, size);
                 const QRect whole = TextInk(each.control, text, roomy);
                 // Within a pixel: centring in another size may round the other way.
@@ -210,6 +238,7 @@ private slots:
         QTest::newRow("phone upright") << QSize(390, 844) << true << 351 << true;
         QTest::newRow("phone on its side") << QSize(844, 390) << true << 0 << false;
         QTest::newRow("9:16 small phone upright") << QSize(360, 640) << true << 324 << true;
+        QTest::newRow("portal frame 270 x 480") << QSize(270, 480) << true << 229 << false;
         QTest::newRow("small phone on its side") << QSize(640, 360) << true << 0 << false;
         QTest::newRow("3:4 tablet upright") << QSize(768, 1024) << true << 691 << true;
         QTest::newRow("4:3 tablet on its side") << QSize(1024, 768) << true << 0 << true;
@@ -249,7 +278,10 @@ private slots:
             QCOMPARE(panel.bottomLeft(), QPoint(0, window.height() - 1));
             QCOMPARE(panel.width(), window.width());
             QCOMPARE(form->Viewport3D1->geometry(), QRect(0, 0, window.width(), panel.top()));
-            QVERIFY2(panel.height() < window.height() / 3, qPrintable(QString::number(panel.height())));
+            // A third of the height at most; on the smallest phones and frames, where the
+            // message box's words take more lines, half.
+            const int most = window.height() / (window.width() >= 360 ? 3 : 2);
+            QVERIFY2(panel.height() < most, qPrintable(QString::number(panel.height())));
         } else {
             QCOMPARE(panel, QRect(window.width() - 169, 0, 169, window.height()));
             QCOMPARE(form->Viewport3D1->geometry(), QRect(0, 0, window.width() - 169, window.height()));

@@ -20,6 +20,7 @@
 #include "ui/LearnerCard.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QtMath>
 
 #include <algorithm>
@@ -51,6 +52,9 @@ constexpr int LeastTextSize = 12;
 // A tablet's band keeps its controls together in the middle.
 constexpr int BandMostWidth = 560;
 constexpr int BandStepWidth = 96;
+// A button's border and padding on each side, as the style book draws it, and a pixel
+// more so that its words never touch the frame.
+constexpr int ButtonFrame = 4;
 constexpr int BandTimerWidth = 72;
 constexpr int StartHeight = 49;
 // The seconds beside the stage's name, where a short window puts them on one row.
@@ -80,6 +84,17 @@ float FieldOfViewHolding(const TSweptReach& reach, float aspect) {
     const float other = wide ? reach.across : reach.down;
     const float needed = std::max(narrow, other / ratio) / MostFill;
     return std::min(WidestFieldOfView, float(qRadiansToDegrees(2 * std::atan(needed))));
+}
+
+// How wide `widget` draws the widest of `texts` on one line, with its margins and, for a
+// button, its frame and padding.
+int TextWidth(QWidget* widget, const QStringList& texts, int frame = 0) {
+    widget->ensurePolished();
+    const QFontMetricsF metrics(widget->font());
+    qreal width = 0;
+    for (const QString& text : texts) width = std::max(width, metrics.horizontalAdvance(text));
+    const QMargins margins = widget->contentsMargins();
+    return int(std::ceil(width)) + margins.left() + margins.right() + 2 * frame;
 }
 
 // The message box's words at `size` pixels; the style's own size at the designed one.
@@ -252,10 +267,16 @@ void TForm1::ArrangeBand(int stepHeight) {
     B_Start->setGeometry(left, y, across - BandTimerWidth - Margin, StartHeight);
     L_Timer->setGeometry(left + across - BandTimerWidth, y, BandTimerWidth, StartHeight);
     y += StartHeight + Margin;
-    B_Previous->setGeometry(left, y, BandStepWidth, stepHeight);
-    L_Stage->setGeometry(left + BandStepWidth + Margin, y, across - 2 * (BandStepWidth + Margin), stepHeight);
+    // On the narrowest phones Previous and Next give up width, down to what their words
+    // and a fingertip need, before the stage's name between them would be cut.
+    const int stageName = TextWidth(L_Stage, {Form1Texts::StageName(TQelStage::PairCount * TQelStage::LevelCount - 1)});
+    const int stepWords = TextWidth(B_Previous, {Form1Texts::Previous, Form1Texts::Next}, ButtonFrame);
+    const int stepWidth =
+        std::max({std::min(BandStepWidth, (across - stageName - 2 * Margin) / 2), stepWords, FingerSize});
+    B_Previous->setGeometry(left, y, stepWidth, stepHeight);
+    L_Stage->setGeometry(left + stepWidth + Margin, y, across - 2 * (stepWidth + Margin), stepHeight);
     L_Stage->setAlignment(Qt::AlignCenter);
-    B_Next->setGeometry(left + across - BandStepWidth, y, BandStepWidth, stepHeight);
+    B_Next->setGeometry(left + across - stepWidth, y, stepWidth, stepHeight);
     y += stepHeight + Margin;
     L_Attention->setGeometry(Margin / 2, Margin / 2, labelWidth, attention);
     Label2->setGeometry(Margin / 2, Margin / 2 + attention, labelWidth, hint);

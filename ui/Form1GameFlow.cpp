@@ -73,7 +73,9 @@ void TForm1::Click3D(TFmxObject* Sender) {
     B_Start->setText(Form1Texts::Start);
     timercount = 0;
     Timer1->SetEnabled(false);
-    const TQelStageData& solved = QelStage->StageData(SelectedStage());
+    // The grid's own stage: Previous and Next may have moved the selection on since it
+    // was built, and the card explains the grid the player sees.
+    const TQelStageData& solved = QelStage->StageData(QelStage->DumStage());
     LearnerCard->ShowPair(solved.moji1.isEmpty() ? QChar() : solved.moji1.front(),
                           solved.moji2.isEmpty() ? QChar() : solved.moji2.front());
     FollowMessage();

@@ -4,10 +4,12 @@
 #include "stage/QelStage.h"
 #include "ui/Form1Texts.h"
 
-#include <QFontMetrics>
-#include <QRegularExpression>
+#include <QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 constexpr int Padding = 6;
@@ -17,6 +19,7 @@ constexpr int Gap = 6;
 const QString OddColour = QStringLiteral("#E04848");
 const QString MeaningColour = QStringLiteral("#D0D0D0");
 const QString CreditColour = QStringLiteral("#A8A8A8");
+// The credit is small print, the same at every size of the card's words.
 constexpr int CreditSize = 11;
 // More readings than any character has.
 constexpr int EveryReading = 1000;
@@ -39,6 +42,14 @@ int PairOf(QChar common, QChar odd) {
     return -1;
 }
 
+using TShape = TLearnerCard::TShape;
+
+// A way the card can be laid out: how much it says, and where its parts go.
+struct TLayoutChoice {
+    TLearnerCard::TDetail detail;
+    TShape shape;
+};
+
 // From the most the card says to the least: the characters shrink before any meaning
 // goes, then meanings and readings go, and the words shrink last.
 constexpr TLearnerCard::TDetail Details[] = {
@@ -50,28 +61,78 @@ constexpr TLearnerCard::TDetail Details[] = {
     {28, 1, 1, 11},
     {28, 1, 0, 11},
 };
+// A column too narrow for two side by side but with height to spare, as the side panel
+// of a tall desktop window: each character drawn large above its own words, which then
+// have the column's whole width and read at the band's size or larger.
+constexpr TLearnerCard::TDetail StackedDetails[] = {
+    {80, EveryReading, 4, 15},
+    {72, EveryReading, 4, 15},
+    {64, EveryReading, 4, 14},
+    {56, EveryReading, 4, 14},
+    {48, EveryReading, 4, 13},
+    {48, EveryReading, 2, 13},
+    {48, 3, 2, 13},
+    {48, 2, 2, 13},
+    {48, 2, 1, 13},
+    {48, 1, 1, 13},
+};
 
-// A line of the card: words of one kind after a heading ("on: セキ, シャク").
+// The ways to lay out a card `width` wide, the most readable first: two columns where
+// each holds a meaning's longest word; else each character above its words, and where
+// even the least of that is too tall, each character at the left of its words, as small
+// as it must be.
+std::vector<TLayoutChoice> Choices(int width) {
+    std::vector<TLayoutChoice> choices;
+    const int column = (width - 2 * Padding - Gap) / 2;
+    if (column >= LeastColumn) {
+        for (const auto& detail : Details) choices.push_back({detail, TShape::SideBySide});
+        return choices;
+    }
+    for (const auto& detail : StackedDetails) choices.push_back({detail, TShape::Stacked});
+    for (const auto& detail : Details) choices.push_back({detail, TShape::Rows});
+    return choices;
+}
+
+// The dictionary marks where a kun reading's okurigana begins with a dot ("ふと.い"). A
+// learner's dictionary sets the okurigana apart instead: "ふと(い)".
+QString ShownReading(const QString& reading) {
+    const qsizetype dot = reading.indexOf(u'.');
+    if (dot < 0) return reading;
+    return reading.left(dot) + u'(' + reading.mid(dot + 1) + u')';
+}
+// Read aloud, the word is whole: "ふとい".
+QString SpokenReading(const QString& reading) { return QString(reading).remove(u'.'); }
+
+// A line of the card: words of one kind after a heading ("on: セキ, シャク"). Where
+// `whole`, every item must show; else the items after the first that cannot fit on a
+// line by themselves are left out, as the card says less where it has less room.
 struct TLine {
     QString heading;
     QStringList items;
     QString separator;
+    bool whole = false;
 };
 
 // How a character is read, with at most `most` readings of each kind; 1 gives its first
-// reading alone, on before kun.
-QList<TLine> ReadingLines(const TCharacterFacts& facts, int most) {
+// reading alone, on before kun. `form` writes each reading as shown or as spoken.
+QList<TLine> ReadingLines(const TCharacterFacts& facts, int most,
+                          QString (*form)(const QString&) = ShownReading) {
     using namespace Form1Texts::Card;
     if (facts.script != TScript::Kanji) return {{QString(), {facts.romanisation}, QString()}};
+    auto readings = [&](const QStringList& all, int count) {
+        QStringList written;
+        for (const QString& reading : all.mid(0, count)) written << form(reading);
+        return written;
+    };
     if (most == 1) {
-        return {facts.onReadings.isEmpty() ? TLine{Kun, facts.kunReadings.mid(0, 1), QString()}
-                                           : TLine{On, facts.onReadings.mid(0, 1), QString()}};
+        return {facts.onReadings.isEmpty() ? TLine{Kun, readings(facts.kunReadings, 1), QString()}
+                                           : TLine{On, readings(facts.onReadings, 1), QString()}};
     }
     QList<TLine> lines;
     if (!facts.onReadings.isEmpty())
-        lines.append({On, facts.onReadings.mid(0, most), ReadingSeparator});
+        lines.append({On, readings(facts.onReadings, most), ReadingSeparator});
     if (!facts.kunReadings.isEmpty())
-        lines.append({Kun, facts.kunReadings.mid(0, most), ReadingSeparator});
+        lines.append({Kun, readings(facts.kunReadings, most), ReadingSeparator});
     return lines;
 }
 
@@ -83,6 +144,14 @@ QList<TLine> MeaningLines(const TCharacterFacts& facts, int most) {
     return {{QString(), facts.meanings.mid(0, most), Form1Texts::Card::MeaningSeparator}};
 }
 
+// Running text, broken only between its words, each paragraph a line of its own.
+QList<TLine> ProseLines(const QString& text) {
+    QList<TLine> lines;
+    for (const QString& paragraph : text.split(u'\n'))
+        lines.append({QString(), paragraph.split(u' ', Qt::SkipEmptyParts), QStringLiteral(" "), true});
+    return lines;
+}
+
 // The lines as one text, each on a line of its own.
 QString Joined(const QList<TLine>& lines, const QString& between = QStringLiteral("\n")) {
     QStringList texts;
@@ -90,43 +159,41 @@ QString Joined(const QList<TLine>& lines, const QString& between = QStringLitera
     return texts.join(between);
 }
 
-// The lines broken between their items to fit `width` in `metrics`, so that no reading
-// or meaning is split across two lines (word wrapping would break a kana reading
-// anywhere).
-QString Wrapped(const QList<TLine>& lines, const QFontMetrics& metrics, int width) {
+// The lines broken between their items to fit `width` in `metrics`, so that no reading,
+// meaning or word is ever split across two lines; nothing where an item that must show
+// is wider than a line. The label then draws these lines as they are: its own word
+// wrapping would break a kana reading anywhere, and where its measure rounds otherwise
+// than ours it would break a line we found fitting.
+std::optional<QString> Wrapped(const QList<TLine>& lines, const QFontMetricsF& metrics, int width) {
+    auto fits = [&](const QString& text) { return std::ceil(metrics.horizontalAdvance(text)) <= width; };
     QStringList out;
     for (const TLine& line : lines) {
+        const QString mark = line.separator.trimmed();
         QString current = line.heading;
+        bool started = false;
         for (int i = 0; i < line.items.size(); ++i) {
-            const QString last = i + 1 < line.items.size() ? line.separator.trimmed() : QString();
-            const QString item = line.items[i];
-            const QString joined = i == 0 ? current + item : current + line.separator + item;
-            if (metrics.horizontalAdvance(joined + last) <= width) {
+            const QString& item = line.items[i];
+            const QString follows = i + 1 < line.items.size() ? mark : QString();
+            if (!fits(item + follows)) {
+                if (line.whole || !started) return std::nullopt;
+                continue;
+            }
+            const QString joined = started ? current + line.separator + item : current + item;
+            if (fits(joined + follows)) {
                 current = joined;
-            } else if (i == 0) {
+            } else if (!started) {
                 // The heading on a line of its own where the first item does not fit after it.
-                if (!current.isEmpty()) out << current.trimmed();
+                out << current.trimmed();
                 current = item;
             } else {
-                out << current + line.separator.trimmed();
+                out << current + mark;
                 current = item;
             }
+            started = true;
         }
-        out << current;
+        if (started) out << current;
     }
-    return out.join(QLatin1Char('\n'));
-}
-
-// Whether each word of the label's text fits its width, so that word wrapping can break
-// every line where it must.
-bool WordsFit(TLabel* label, int width) {
-    label->ensurePolished();
-    const QFontMetrics metrics(label->font());
-    const QStringList words =
-        label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    return std::all_of(words.begin(), words.end(), [&](const QString& word) {
-        return metrics.horizontalAdvance(word) <= width;
-    });
+    return out.join(u'\n');
 }
 
 QString DistinctionText(int pair, QChar common, QChar odd) {
@@ -148,6 +215,8 @@ TLearnerCard::TLearnerCard(QWidget* parent) : TPanel(parent) {
         auto* made = new TLabel(this);
         made->setObjectName(name);
         made->setAlignment(alignment);
+        // The card breaks its lines itself, between whole readings, meanings and words.
+        made->setWordWrap(false);
         return made;
     };
     for (int side = 0; side < 2; ++side) {
@@ -158,8 +227,6 @@ TLearnerCard::TLearnerCard(QWidget* parent) : TPanel(parent) {
     }
     distinction_ = label(QStringLiteral("Distinction"), Qt::AlignLeft | Qt::AlignTop);
     credit_ = label(QStringLiteral("Credit"), Qt::AlignLeft | Qt::AlignTop);
-    credit_->setText(Form1Texts::Card::DictionaryCredit);
-    credit_->setStyleSheet(Style(CreditSize, CreditColour));
     hide();
 }
 
@@ -182,7 +249,7 @@ bool TLearnerCard::ShowPair(QChar common, QChar odd) {
     for (const TCharacterFacts* each : facts) {
         said << QStringLiteral("%1: %2. %3.")
                     .arg(each->character,
-                         Joined(ReadingLines(*each, EveryReading), QStringLiteral("; ")),
+                         Joined(ReadingLines(*each, EveryReading, SpokenReading), QStringLiteral("; ")),
                          Joined(MeaningLines(*each, MostMeanings)));
     }
     said << DistinctionText(pair, common, odd).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -190,23 +257,23 @@ bool TLearnerCard::ShowPair(QChar common, QChar odd) {
     return true;
 }
 
-int TLearnerCard::Arrange(const TDetail& detail, int width) {
+int TLearnerCard::Arrange(const TDetail& detail, TShape shape, int width) {
     const int inner = width - 2 * Padding;
-    const int column = (inner - Gap) / 2;
-    // Two columns where each holds a meaning's longest word; else a row for each, the
-    // character at the left of its words.
-    const bool sideBySide = column >= LeastColumn;
-    // Sets a label's text, wrapped to `labelWidth`, and returns its height; -1 where a
-    // word of it is wider than that.
+    const int column = shape == TShape::SideBySide ? (inner - Gap) / 2 : inner;
+    // Sets a label's text in `style`, broken into lines `labelWidth` wide, and places it;
+    // returns its height, 0 for no lines, -1 where something that must show does not fit.
     auto place = [](TLabel* label, const QString& style, const QList<TLine>& lines, int left,
                     int top, int labelWidth) {
-        label->setStyleSheet(style);
-        label->ensurePolished();
-        label->setText(Wrapped(lines, QFontMetrics(label->font()), labelWidth));
         label->setVisible(!lines.isEmpty());
         if (lines.isEmpty()) return 0;
-        if (!WordsFit(label, labelWidth)) return -1;
-        const int height = label->heightForWidth(labelWidth);
+        if (label->styleSheet() != style) label->setStyleSheet(style);
+        label->ensurePolished();
+        const QMargins margins = label->contentsMargins();
+        const std::optional<QString> text = Wrapped(
+            lines, QFontMetricsF(label->font()), labelWidth - margins.left() - margins.right());
+        if (!text) return -1;
+        label->setText(*text);
+        const int height = label->sizeHint().height();
         label->setGeometry(left, top, labelWidth, height);
         return height;
     };
@@ -216,15 +283,17 @@ int TLearnerCard::Arrange(const TDetail& detail, int width) {
     for (int side = 0; side < 2; ++side) {
         const TCharacterFacts& facts = *CharacterFacts::Of(characters[side]);
         TLabel* glyph = glyphs_[side];
-        glyph->setStyleSheet(Style(detail.glyphSize, side == 1 ? OddColour : QString()));
+        const QString glyphStyle = Style(detail.glyphSize, side == 1 ? OddColour : QString());
+        if (glyph->styleSheet() != glyphStyle) glyph->setStyleSheet(glyphStyle);
         // The character's ink fills about its size; the font's line is half as tall again.
         const int glyphHeight = detail.glyphSize * 23 / 20;
-        const int glyphWidth = sideBySide ? column : glyphHeight;
-        const int left = sideBySide ? Padding + side * (column + Gap) : Padding;
+        const bool above = shape != TShape::Rows;
+        const int glyphWidth = above ? column : glyphHeight;
+        const int left = shape == TShape::SideBySide ? Padding + side * (column + Gap) : Padding;
         glyph->setGeometry(left, rowTop, glyphWidth, glyphHeight);
-        const int textLeft = sideBySide ? left : left + glyphWidth + Gap;
-        const int textWidth = sideBySide ? column : inner - glyphWidth - Gap;
-        int textTop = sideBySide ? rowTop + glyphHeight : rowTop;
+        const int textLeft = above ? left : left + glyphWidth + Gap;
+        const int textWidth = above ? column : inner - glyphWidth - Gap;
+        int textTop = above ? rowTop + glyphHeight : rowTop;
         const int readings =
             place(readings_[side], Style(detail.textSize), ReadingLines(facts, detail.readings),
                   textLeft, textTop, textWidth);
@@ -237,31 +306,28 @@ int TLearnerCard::Arrange(const TDetail& detail, int width) {
         if (meanings > 0) textTop += 2 + meanings;
         const int columnBottom = std::max(textTop, rowTop + glyphHeight);
         bottom = std::max(bottom, columnBottom);
-        if (!sideBySide) rowTop = columnBottom + Gap;
+        if (shape != TShape::SideBySide) rowTop = columnBottom + Gap;
     }
-    distinction_->setStyleSheet(Style(detail.textSize));
-    distinction_->setText(DistinctionText(pair_, common_, odd_));
-    if (!WordsFit(distinction_, inner)) return 0;
-    distinction_->ensurePolished();
-    const int distinction = distinction_->heightForWidth(inner);
-    distinction_->setGeometry(Padding, bottom + Gap, inner, distinction);
+    const int distinction =
+        place(distinction_, Style(detail.textSize), ProseLines(DistinctionText(pair_, common_, odd_)),
+              Padding, bottom + Gap, inner);
+    if (distinction < 0) return 0;
     bottom += Gap + distinction;
     const bool kanji = CharacterFacts::Of(common_)->script == TScript::Kanji ||
                        CharacterFacts::Of(odd_)->script == TScript::Kanji;
-    credit_->setVisible(kanji);
-    if (kanji) {
-        if (!WordsFit(credit_, inner)) return 0;
-        const int credit = credit_->heightForWidth(inner);
-        credit_->setGeometry(Padding, bottom + 2, inner, credit);
-        bottom += 2 + credit;
-    }
+    const int credit =
+        place(credit_, Style(CreditSize, CreditColour),
+              kanji ? ProseLines(Form1Texts::Card::DictionaryCredit) : QList<TLine>(), Padding,
+              bottom + 2, inner);
+    if (credit < 0) return 0;
+    if (credit > 0) bottom += 2 + credit;
     return bottom + Padding;
 }
 
 int TLearnerCard::Fit(int width, int mostHeight) {
     if (!HasPair()) return 0;
-    for (const TDetail& detail : Details) {
-        const int needed = Arrange(detail, width);
+    for (const TLayoutChoice& choice : Choices(width)) {
+        const int needed = Arrange(choice.detail, choice.shape, width);
         if (needed > 0 && needed <= mostHeight) {
             resize(width, needed);
             return needed;

@@ -49,11 +49,15 @@ public:
         int meanings;
         int textSize;
     };
+    // Where the parts go: the two characters side by side, each above its words; one
+    // above the other, each above its words; or one above the other, each at the left
+    // of its words.
+    enum class TShape { SideBySide, Stacked, Rows };
 
 private:
     // Fills and places the parts `width` wide and returns the card's height; 0 where a
-    // word is wider than its line.
-    int Arrange(const TDetail& detail, int width);
+    // reading, meaning or word that must show is wider than its line.
+    int Arrange(const TDetail& detail, TShape shape, int width);
 
     QChar common_;
     QChar odd_;
