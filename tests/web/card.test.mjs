@@ -96,18 +96,45 @@ function drawnShape(picture, box, isInk) {
   return shapeOf((x, y) => isInk(...picture.at(x, y)), ink);
 }
 
+// The first run of rows in `box` that holds ink, ending where no ink follows for `gap`
+// rows: a character of the card, whose strokes leave narrower gaps than that.
+function firstInkRows(picture, box, isInk, gap) {
+  let top = null;
+  let last = null;
+  for (let y = box.y; y < box.y + box.height; ++y) {
+    let ink = false;
+    for (let x = box.x; x < box.x + box.width && !ink; ++x) ink = isInk(...picture.at(x, y));
+    if (ink) {
+      top ??= y;
+      last = y;
+    } else if (last !== null && y - last >= gap) {
+      break;
+    }
+  }
+  return top === null ? null : { x: box.x, y: top, width: box.width, height: last - top + 1 };
+}
+
 // The card's characters read from `picture`: the red one, the odd character, and the
-// white one before it, the common one: on its left where the card is wide, above it in
-// the same column where the card stacks them. Inside the card's grey outline, which
-// would read as white.
+// white one before it, the common one: on its left where the card is wide; above it,
+// both centred in the column and each above its words, where the card stacks them; at
+// the left of its words, above the odd one, where the card is short of room. Inside the
+// card's grey outline, which would read as white.
 function cardGlyphs(picture, card) {
   const odd = picture.bounds(card, isRed);
   assert.ok(odd, "the card shows the odd character in red");
-  const sideBySide = odd.x > card.x + card.width / 2;
-  const before = sideBySide
-    ? { x: card.x + 3, y: odd.y - 4, width: odd.x - card.x - 5, height: odd.height + 8 }
-    : { x: card.x + 3, y: card.y + 3, width: odd.x + odd.width + 3 - card.x - 3, height: odd.y - card.y - 7 };
   const isWhite = (r, g, b) => Math.min(r, g, b) > 110;
+  const sideBySide = odd.x > card.x + card.width / 2;
+  const stacked = !sideBySide && odd.x > card.x + card.width / 4;
+  let before;
+  if (sideBySide) {
+    before = { x: card.x + 3, y: odd.y - 4, width: odd.x - card.x - 5, height: odd.height + 8 };
+  } else if (stacked) {
+    const column = { x: odd.x - 8, y: card.y + 3, width: odd.width + 16, height: odd.y - card.y - 7 };
+    before = firstInkRows(picture, column, isWhite, 5);
+    assert.ok(before, "the card shows the common character above the odd one");
+  } else {
+    before = { x: card.x + 3, y: card.y + 3, width: odd.x + odd.width + 3 - card.x - 3, height: odd.y - card.y - 7 };
+  }
   return {
     common: drawnShape(picture, before, isWhite),
     odd: drawnShape(picture, odd, isRed),
