@@ -30,7 +30,8 @@ if(MOJI_HARDEN)
   list(JOIN moji_CPPFLAGS " " moji_shown_cppflags)
   list(JOIN moji_CXXFLAGS " " moji_shown_cxxflags)
   list(JOIN moji_LDFLAGS " " moji_shown_ldflags)
-  message(STATUS "Debian's hardening: ${moji_shown_cppflags} ${moji_shown_cxxflags} ${moji_shown_ldflags}")
+  message(STATUS "Debian's hardening: ${moji_shown_cxxflags} ${moji_shown_ldflags}; "
+                 "${moji_shown_cppflags} where the build type optimizes")
   add_compile_options(${moji_CXXFLAGS})
   # _FORTIFY_SOURCE works through the optimizer; without it glibc only warns.
   add_compile_options("$<$<NOT:$<CONFIG:Debug>>:${moji_CPPFLAGS}>")

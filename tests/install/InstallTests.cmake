@@ -51,9 +51,9 @@ if(NOT MOJI_SANITIZE)
 
   add_test(NAME package_deb_runs
            COMMAND ${moji_install_scripts}/run-from-deb.sh ${moji_deb} ${MOJI_APP_ID})
-  # Lintian's notes (I:) tell of missing hardening, which only a build with Debian's
-  # flags and the optimizer, that fortification works through, can have; other builds
-  # are held to no error and no warning.
+  # Lintian's notes (I:) include missing hardening: a build with Debian's flags and the
+  # optimizer, which _FORTIFY_SOURCE needs, is held to none of them; any other build to
+  # no error and no warning.
   if(MOJI_HARDEN AND NOT CMAKE_BUILD_TYPE STREQUAL Debug)
     set(moji_lintian_fails_on error,warning,info)
   else()
