@@ -12,6 +12,10 @@ include(GNUInstallDirs)
 # installed file agree on it.
 set(MOJI_APP_ID io.github.mojisagashi.MojiSagashi)
 set(MOJI_EXECUTABLE mojisagashi)
+# The game's name as players read it: the desktop entry's Name, the Windows installer's
+# and Start menu's, and the window system's title of every window the game shows (the
+# display name set in DescribeApplication, which tests/install checks against this).
+set(MOJI_DISPLAY_NAME "Moji Sagashi")
 # On X11, Qt makes the application name ("mojisagashi", set in DescribeApplication) the
 # window's class, which docks and task bars match against StartupWMClass.
 set(MOJI_WM_CLASS mojisagashi)

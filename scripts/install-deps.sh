@@ -17,7 +17,9 @@ linux_packages=(
   kanjidic-xml  # KANJIDIC2: the kanji's readings and meanings on the learner's card
   xvfb xauth
   qt6-wayland weston  # the game natively on Wayland, and the compositor its tests run on
-  desktop-file-utils appstream dpkg-dev file x11-utils  # install checks, the .deb
+  dpkg-dev  # Debian's hardening flags (dpkg-buildflags), and the .deb's dependencies
+  desktop-file-utils appstream file x11-utils  # install checks
+  lintian  # the .deb checked against Debian's policy
 )
 windows_packages=(
   cmake ninja-build

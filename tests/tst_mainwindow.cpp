@@ -1,5 +1,6 @@
 // The main window right after start: its layout, look, fixtures and initial state.
 #include "TestMain.h"
+#include "WindowTitle.h"
 
 #include "framework/scene/Camera.h"
 #include "framework/widgets/Controls.h"
@@ -20,6 +21,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -67,6 +69,13 @@ private slots:
     void windowIsBorderlessBlankForm() {
         QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(form->windowTitle(), QStringLiteral("BlankForm"));
+        // Task bars and window lists show the window system's title: the caption, then
+        // the game's name, once.
+        if (const std::optional<QString> shown = MojiTest::ShownTitle(form.get())) {
+            QVERIFY2(shown->startsWith(u"BlankForm") && shown->endsWith(u"Moji Sagashi") &&
+                         shown->count(u"Moji Sagashi") == 1,
+                     qPrintable(*shown));
+        }
         QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.3"));
         QCOMPARE(TForm1::ProductVersion(), QStringLiteral("1.0.0.0"));
         QCOMPARE(QStringLiteral(MOJI_FILE_VERSION), QStringLiteral("1.0.0.3"));

@@ -7,6 +7,7 @@
 // whose fontconfig sees no fonts, one whose Mesa offers only OpenGL 3.0 and, on Windows,
 // one that forces the software renderer.
 #include "TestMain.h"
+#include "WindowTitle.h"
 
 #include "framework/platform/Port.h"
 #include "framework/platform/StartupCheck.h"
@@ -62,19 +63,22 @@ QList<HWND> MessageBoxes(DWORD process) {
 #endif
 
 // Message boxes are modal: whoever finds one open dismisses it, as a player would, for as
-// long as this lives.
+// long as this lives, and reads its title first, where the window system shows it if it
+// can be asked.
 class TBoxDismisser {
 public:
     TBoxDismisser() {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 ++dismissed;
+                titles << MojiTest::ShownTitle(box).value_or(box->windowTitle());
                 box->accept();
             }
         });
         timer_.start(50);
     }
     int dismissed = 0;
+    QStringList titles;
 
 private:
     QTimer timer_;
@@ -122,6 +126,16 @@ private slots:
                  qPrintable(families.join(u", ")));
         QCOMPARE(families.count(JapaneseFont::EmbeddedFamily()), 1);
         QApplication::setFont(before);
+    }
+
+    // Where the machine cannot draw the game, the box that says so carries the game's
+    // name, as the window system shows it.
+    void problemBoxCarriesTheGameName() {
+        if (StartupCheck::OpenGLProblem().isEmpty()) QSKIP("needs an OpenGL the game cannot draw with");
+        TForm1::DescribeApplication();
+        const TBoxDismisser player;
+        QVERIFY(!Application::CheckMachine(TForm1::DrawnTexts()));
+        QCOMPARE(player.titles, QStringList{QStringLiteral("Moji Sagashi")});
     }
 
     void fontProblemSaysHowToGetAFont() {

@@ -27,6 +27,11 @@ TForm1::~TForm1() {
 
 void TForm1::DescribeApplication() {
     QApplication::setApplicationName(QStringLiteral("mojisagashi"));
+    // The name players know the game by (MOJI_DISPLAY_NAME in packaging/Packaging.cmake,
+    // the desktop entry's Name): the title of the start-up problems' message box, and
+    // what Qt adds to every window's title it hands the window system (the main
+    // window's own title, of the first design, stays as it is).
+    QApplication::setApplicationDisplayName(QStringLiteral("Moji Sagashi"));
     QApplication::setApplicationVersion(QStringLiteral(MOJI_FILE_VERSION));
     // The installed desktop entry's name without ".desktop" (MOJI_APP_ID in
     // packaging/Packaging.cmake): Wayland compositors match it to group the window under

@@ -5,7 +5,6 @@
 # Everything lives in one folder, as Windows programs do: mojisagashi.exe, the Qt and
 # MinGW runtime DLLs, and platforms/qwindows.dll, which Qt looks for next to the
 # executable.
-set(MOJI_DISPLAY_NAME "Moji Sagashi")
 set(MOJI_COPYRIGHT "Copyright (c) 2026 The Moji Sagashi developers")
 set(moji_windows ${moji_packaging}/windows)
 

@@ -2,7 +2,8 @@
 # file list, the desktop entry, the AppStream metainfo and the icons), the game's own
 # idea of its application ID, and the Debian package, unpacked into a scratch root and
 # started from its desktop entry's Exec line.
-# Needs desktop-file-utils, appstream, dpkg-dev, file and x11-utils (scripts/install-deps.sh).
+# Needs desktop-file-utils, appstream, dpkg-dev, file, x11-utils and lintian
+# (scripts/install-deps.sh).
 set(moji_install_scripts ${CMAKE_CURRENT_SOURCE_DIR}/install)
 set(moji_install_work ${CMAKE_CURRENT_BINARY_DIR}/install)
 set(moji_stage ${moji_install_work}/stage)
@@ -28,7 +29,8 @@ moji_add_test(install_app_identity install/tst_appidentity.cpp)
 target_compile_definitions(install_app_identity PRIVATE
   MOJI_APP_ID="${MOJI_APP_ID}"
   MOJI_WM_CLASS="${MOJI_WM_CLASS}"
-  MOJI_INSTALLED_ICON_32="${moji_stage}/usr/share/icons/hicolor/32x32/apps/${MOJI_APP_ID}.png")
+  MOJI_INSTALLED_ICON_32="${moji_stage}/usr/share/icons/hicolor/32x32/apps/${MOJI_APP_ID}.png"
+  MOJI_INSTALLED_DESKTOP_ENTRY="${moji_stage}/usr/share/applications/${MOJI_APP_ID}.desktop")
 
 set_tests_properties(install_files install_desktop_entry install_metainfo install_app_identity
   PROPERTIES FIXTURES_REQUIRED moji_staged TIMEOUT 300)
@@ -49,5 +51,16 @@ if(NOT MOJI_SANITIZE)
 
   add_test(NAME package_deb_runs
            COMMAND ${moji_install_scripts}/run-from-deb.sh ${moji_deb} ${MOJI_APP_ID})
-  set_tests_properties(package_deb_runs PROPERTIES FIXTURES_REQUIRED moji_deb TIMEOUT 300)
+  # Lintian's notes (I:) include missing hardening: a build with Debian's flags and the
+  # optimizer, which _FORTIFY_SOURCE needs, is held to none of them; any other build to
+  # no error and no warning.
+  if(MOJI_HARDEN AND NOT CMAKE_BUILD_TYPE STREQUAL Debug)
+    set(moji_lintian_fails_on error,warning,info)
+  else()
+    set(moji_lintian_fails_on error,warning)
+  endif()
+  add_test(NAME package_deb_lintian
+           COMMAND ${moji_install_scripts}/check-lintian.sh ${moji_deb} ${moji_lintian_fails_on})
+  set_tests_properties(package_deb_runs package_deb_lintian PROPERTIES
+    FIXTURES_REQUIRED moji_deb TIMEOUT 300)
 endif()

@@ -3,7 +3,7 @@
 # checks what it declares: name, version, section, a maintainer, and dependencies that
 # bring what the game loads at run time (Qt with its xcb platform plugin, GLU, Mesa's
 # DRI drivers, the Japanese font) and nothing that only building it needs. Its files
-# are exactly those of the committed install list.
+# are exactly those of the committed install list, with the program in /usr/games.
 # usage: build-deb.sh BUILD_DIR OUT_DIR VERSION EXPECTED_LIST
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -47,12 +47,14 @@ if grep -E -- '-dev$|^(cmake|g\+\+|gcc|pkg-config|dpkg-dev|qt6-base-dev-tools)$'
   fail "Depends or Recommends name packages only the build needs: $depends; $recommends"
 fi
 
+# Debian's games live in /usr/games; everything else lies as `cmake --install` lays it.
 contents=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|' | LC_ALL=C sort)
-if ! diff -u <(grep -v '^#' "$expected" | LC_ALL=C sort) <(printf '%s\n' "$contents"); then
+if ! diff -u <(grep -v '^#' "$expected" | sed 's|^/usr/bin/mojisagashi$|/usr/games/mojisagashi|' |
+  LC_ALL=C sort) <(printf '%s\n' "$contents"); then
   fail "the package's files differ from $expected (- expected, + packaged)"
 fi
 unpacked=$out/unpacked
 dpkg-deb -x "$deb" "$unpacked"
-file_type=$(file -b "$unpacked/usr/bin/mojisagashi")
+file_type=$(file -b "$unpacked/usr/games/mojisagashi")
 [[ "$file_type" == *", stripped"* ]] || fail "the packaged executable is not stripped: $file_type"
 echo "OK: $(basename "$deb")"

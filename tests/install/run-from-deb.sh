@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Unpacks the .deb into a scratch root (never this machine's own), starts the game the
-# way a desktop would, from the Exec line of the packaged desktop entry with the scratch
-# root's /usr/bin first on PATH, and checks that its main window comes up, carries the
-# class named by StartupWMClass and a 32 x 32 icon, and stays up. The game has no way to
-# quit from outside but a signal, so it is ended with one.
+# way a desktop would, from the Exec line of the packaged desktop entry, which names the
+# program's path in /usr/games (here under the scratch root), and checks that its main
+# window comes up, carries the class named by StartupWMClass, a 32 x 32 icon and a title
+# that ends with the game's name, and stays up. The game has no way to quit from
+# outside but a signal, so it is ended with one.
 # Needs an X display; without one it runs itself on a virtual one.
 # usage: run-from-deb.sh DEB APP_ID
 set -euo pipefail
@@ -36,12 +37,15 @@ read -r -a command <<<"$exec_line"
 for word in "${command[@]}"; do
   [[ "$word" != %* ]] || fail "Exec has the field code $word, but the game opens nothing"
 done
-export PATH=$root/usr/bin:$PATH
-program=$(command -v "${command[0]}") || fail "Exec=${command[0]} is not on PATH"
-[ "$program" = "$root/usr/bin/${command[0]}" ] || fail "Exec=${command[0]} runs $program, not the packaged one"
+# Some desktop sessions start programs with a PATH that leaves /usr/games out.
+[[ "${command[0]}" == /usr/games/* ]] || fail "Exec=${command[0]} does not name the program in /usr/games"
+[ "$(desktop_value "$entry" TryExec)" = "${command[0]}" ] || fail "TryExec is not ${command[0]}"
+program=$root${command[0]}
+[ -x "$program" ] || fail "Exec=${command[0]}, but the package does not install it"
+command[0]=$program
 
 log=$root/game.log
-echo "starting: $exec_line (from $root/usr/bin)"
+echo "starting: $exec_line (in $root)"
 "${command[@]}" >"$log" 2>&1 &
 pid=$!
 
@@ -75,6 +79,12 @@ xwininfo -id "$window" | grep -E 'xwininfo|Width|Height|Map State'
 xprop -id "$window" WM_CLASS
 icon=$(xprop -id "$window" _NET_WM_ICON)
 [[ "$icon" == *"Icon (32 x 32)"* ]] || fail "the window has no 32 x 32 icon"
+# Task bars and window lists show this title; the entry's Name is the game's.
+title=$(LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_NAME)
+echo "$title"
+name=$(desktop_value "$entry" Name)
+[[ "$title" == *"$name\"" && "$title" != *"$name"*"$name"* ]] ||
+  fail "the window's title does not end with the game's name, $name, once"
 
 sleep 3
 kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "the game exited while its window was up"; }

@@ -89,7 +89,7 @@ echo "driver with OpenGL 3.0: $(tr -d '\r' <"$log" | grep -m1 '^grid shown'); Op
 cp -r "$deploy" "$work/trimmed"
 rm "$work/trimmed/opengl32sw.dll" "$work/trimmed/libgallium_wgl.dll"
 started=$(date +%s)
-run "$work/trimmed" --refused mojisagashi ||
+run "$work/trimmed" --refused "Moji Sagashi" ||
   fail "the game, trimmed, under an old driver did not refuse to start as expected: $(cat "$log")"
 took=$(($(date +%s) - started))
 says 'OpenGL 3.3 is needed, but found OpenGL 3.0' || fail "the message does not name what was found: $(cat "$log")"
@@ -102,7 +102,7 @@ echo "old driver, folder trimmed: the message and status 1 in ${took} s"
 export HOME=$own_home
 export MESA_GL_VERSION_OVERRIDE=3.0
 rm "$work/game/opengl32sw.dll"
-run "$work/game" --refused mojisagashi || fail "the game did not refuse to start as expected: $(cat "$log")"
+run "$work/game" --refused "Moji Sagashi" || fail "the game did not refuse to start as expected: $(cat "$log")"
 says 'OpenGL 3.3 is needed, but found OpenGL 3.0' || fail "the message does not name what was found: $(cat "$log")"
 says 'missing from its folder (opengl32sw.dll)' || fail "the message does not name what is missing: $(cat "$log")"
 says 'graphics driver' || fail "the message does not say how to get a driver: $(cat "$log")"
@@ -111,7 +111,7 @@ echo "without opengl32sw.dll: $(tr -d '\r' <"$log" | grep -m1 'OpenGL 3.3 is nee
 # The software renderer offering 3.0 too, as the override reaches it as well: the message
 # names what each offered.
 cp "$deploy/opengl32sw.dll" "$work/game/"
-run "$work/game" --refused mojisagashi ||
+run "$work/game" --refused "Moji Sagashi" ||
   fail "the game did not refuse to start as expected: $(cat "$log")"
 says 'OpenGL 3.3 is needed, but found OpenGL 3.0 (softpipe)' ||
   fail "the message does not name what the software renderer offered: $(cat "$log")"

@@ -2,7 +2,9 @@
 // to close the way Windows does for Alt+F4 or the taskbar's "Close window" (WM_CLOSE to
 // the window), and checks that it ends by itself with status 0.
 //
-// usage: launch_check [--grid | --refused] PROGRAM.exe [TITLE]   (TITLE: "BlankForm")
+// usage: launch_check [--grid | --refused] PROGRAM.exe [TITLE]
+//   TITLE      as the taskbar shows it, the game's window by default: its caption and,
+//              as Qt adds it, the game's name ("BlankForm - Moji Sagashi")
 //   --grid     before closing, clicks Start in the side panel and waits until the 3D view
 //              shows the grid, then names the OpenGL DLLs the program has loaded
 //   --refused  the window of that title is the start-up check's message box: closed as
@@ -160,7 +162,7 @@ int wmain(int argc, wchar_t* argv[]) {
         return Fail("could not start the program");
     CloseHandle(process.hThread);
 
-    TSearch search{process.dwProcessId, argc > first + 1 ? argv[first + 1] : L"BlankForm"};
+    TSearch search{process.dwProcessId, argc > first + 1 ? argv[first + 1] : L"BlankForm - Moji Sagashi"};
     for (DWORD waited = 0; !search.found && waited < kShowTimeoutMs; waited += kPollMs) {
         if (WaitForSingleObject(process.hProcess, kPollMs) == WAIT_OBJECT_0) {
             DWORD status = 0;
