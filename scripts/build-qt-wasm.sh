@@ -137,26 +137,31 @@ done
 # included; the scroll bar that holds the stage; QRegularExpression, which the learner's
 # card splits its words with; high-DPI scaling for phones' screens.
 unused_features=(
-    # Qt Core: the MIME database, the fast SHA-3, calendars other than the Gregorian
-    # one, stored settings and the item models; the game types no file, hashes
-    # nothing, shows no date and stores nothing.
-    mimetype-database sha3-fast hijricalendar jalalicalendar islamiccivilcalendar
-    settings identityproxymodel transposeproxymodel concatenatetablesproxymodel
-    stringlistmodel
-    # Qt Gui: text documents' Markdown and ODF, PDF, animated and other images
-    # (PNG stays), the tray icon, undo, and the standard and file system models.
-    textmarkdownreader textmarkdownwriter textodfwriter pdf movie
+    # Qt Core: MIME types and their database (and the XML stream reader and writer
+    # only they use), the fast SHA-3, time zones and calendars other than the
+    # Gregorian one, translations, stored settings and the item models; the game types
+    # no file, hashes nothing, shows no date, speaks one language and stores nothing.
+    mimetype mimetype-database xmlstream xmlstreamreader xmlstreamwriter sha3-fast
+    timezone hijricalendar jalalicalendar islamiccivilcalendar translation settings
+    identityproxymodel transposeproxymodel concatenatetablesproxymodel stringlistmodel
+    # Qt Gui: text documents' Markdown and ODF, PDF, recorded pictures, animated and
+    # other images (PNG stays), the tray icon, opening links in the browser, undo, and
+    # the standard and file system models.
+    textmarkdownreader textmarkdownwriter textodfwriter pdf picture movie
     imageformat_bmp imageformat_ppm imageformat_xbm gif ico jpeg
-    systemtrayicon undocommand undostack undogroup standarditemmodel filesystemmodel
+    systemtrayicon desktopservices undocommand undostack undogroup standarditemmodel
+    filesystemmodel
     # Qt Widgets the game never shows: its window has buttons, labels, a frame or two
-    # and a scroll bar, and no dialog, text editor, item view or main window.
+    # and a scroll bar, and no dialog, menu, tool tip, text editor, item view or main
+    # window, nor a widget drawn through a graphics effect.
     graphicsview mdiarea mainwindow dockwidget toolbar statusbar toolbox tabbar
     tabwidget splitter splashscreen itemviews treewidget listwidget tablewidget
     columnview datawidgetmapper combobox fontcombobox spinbox datetimeedit
     calendarwidget keysequenceedit lcdnumber dial commandlinkbutton lineedit textedit
     textbrowser syntaxhighlighter completer fscompleter undoview
     dialog dialogbuttonbox messagebox filedialog colordialog fontdialog inputdialog
-    progressdialog errormessage wizard
+    progressdialog errormessage wizard menu tooltip whatsthis statustip effects
+    graphicseffect
 )
 rm -rf "$BUILD" "$PREFIX"
 mkdir -p "$BUILD"
