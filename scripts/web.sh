@@ -6,9 +6,13 @@
 #                                                 the game's source archive
 #   BUILD_DIR/mojisagashi-VERSION-web.zip         that folder, index.html at the zip's root
 # Any static web host serves the site as it stands; scripts/play-web.sh serves it here.
-# Qt comes from the archive MOJI_QT_WASM_ARCHIVE names (a ready-built prefix packed as
-# qt6-wasm-6.4.2.tar.xz) or, without one, is built once from Debian's source into
-# BUILD_DIR/qt (about 40 minutes). scripts/test-web.sh tests the site in Chromium.
+# Qt for WebAssembly is the one scripts/build-qt-wasm.sh describes, named by that
+# recipe's digest and kept outside the build, in ~/.cache/mojisagashi/qt-wasm-DIGEST
+# (under XDG_CACHE_HOME where that is set): taken from there, or unpacked there from the
+# archive MOJI_QT_WASM_ARCHIVE names (a ready-built prefix packed as
+# qt6-wasm-6.4.2.tar.xz) where that archive is of the same recipe, or else built there
+# once from Debian's source (BUILD_DIR/qt holds the work; 3 to 8 minutes).
+# scripts/test-web.sh tests the site in Chromium, Firefox and WebKit.
 # usage: scripts/web.sh [BUILD_DIR [extra cmake arguments...]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,13 +26,18 @@ dir=$(realpath -m "${1:-$root/build-web}")
 export NODE_PATH=/usr/share/nodejs
 export EMSDK_PYTHON=/usr/bin/python3
 
-qt_home=$dir/qt
-qt_prefix=$qt_home/qt6-wasm-6.4.2
+qt_recipe=$root/scripts/build-qt-wasm.sh
+qt_prefix=${XDG_CACHE_HOME:-$HOME/.cache}/mojisagashi/qt-wasm-$("$qt_recipe" --digest)/qt6-wasm-6.4.2
 . "$root/scripts/prebuilt.sh"
-bring_prebuilt "Qt for WebAssembly" MOJI_QT_WASM_ARCHIVE "$qt_home" "$qt_prefix/bin/qt-cmake" \
-  "$root/scripts/build-qt-wasm.sh" "about 40 minutes"
+bring_by_recipe "Qt for WebAssembly" MOJI_QT_WASM_ARCHIVE "$qt_recipe" "$qt_prefix" "$dir/qt" \
+  "3 to 8 minutes"
 
-if [ ! -f "$dir/CMakeCache.txt" ]; then
+# A build made with another Qt is configured afresh with this one.
+qt_dir=$qt_prefix/lib/cmake/Qt6
+if [ -f "$dir/CMakeCache.txt" ] && ! grep -qxF "Qt6_DIR:PATH=$qt_dir" "$dir/CMakeCache.txt"; then
+  echo "Configuring $dir afresh for Qt of $qt_prefix" >&2
+  "$qt_prefix/bin/qt-cmake" --fresh -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+elif [ ! -f "$dir/CMakeCache.txt" ]; then
   "$qt_prefix/bin/qt-cmake" -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 elif [ $# -gt 0 ]; then
   cmake "$dir" "$@" >/dev/null
