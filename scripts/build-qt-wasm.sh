@@ -134,8 +134,7 @@ done
 # (framework/widgets/Gesture.cpp reads QNativeGestureEvent); the keyboard, shortcuts,
 # input methods and focus handling that keyboard play and a portal's frame rely on;
 # accessibility (the controls' and the card's spoken names); QLabel's text, rich text
-# included; the scroll bar that holds the stage; QRegularExpression, which the learner's
-# card splits its words with; high-DPI scaling for phones' screens.
+# included; the scroll bar that holds the stage; high-DPI scaling for phones' screens.
 unused_features=(
     # Qt Core: MIME types and their database (and the XML stream reader and writer
     # only they use), the fast SHA-3, time zones and calendars other than the
@@ -144,6 +143,8 @@ unused_features=(
     mimetype mimetype-database xmlstream xmlstreamreader xmlstreamwriter sha3-fast
     timezone hijricalendar jalalicalendar islamiccivilcalendar translation settings
     identityproxymodel transposeproxymodel concatenatetablesproxymodel stringlistmodel
+    # Regular expressions and PCRE2 under them: the game matches no pattern.
+    regularexpression
     # Qt Gui: text documents' Markdown and ODF, PDF, recorded pictures, animated and
     # other images (PNG stays), the tray icon, opening links in the browser, undo, and
     # the standard and file system models.
