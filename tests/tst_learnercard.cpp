@@ -503,18 +503,22 @@ private slots:
     }
 
     // The card comes once, with the solve: the frozen grid is then drawn no more while
-    // time passes, the card shown beside it.
+    // time passes, the card shown beside it. Counted from once the frames that the solve
+    // and the card's arrival ask for (the red character, the view's new size) have been
+    // drawn, to once whatever the ticks asked for would have been.
     void costsTheFrozenGridNoFrame() {
         Open(QSize(390, 844));
         Solve(TQelStage::PairCount * 4 + 10);  // tumbling 戌
         QVERIFY(card->isVisible());
-        QCoreApplication::processEvents();
-        const long frames = form->Viewport3D1->FramesDrawn();
+        TViewport3D* view = form->Viewport3D1;
+        QTRY_VERIFY(!view->FramePending());
+        const long frames = view->FramesDrawn();
         for (int tick = 0; tick < 30; ++tick) {
             game.Advance(0.03);
             QCoreApplication::processEvents();
         }
-        QCOMPARE(form->Viewport3D1->FramesDrawn(), frames);
+        QTRY_VERIFY(!view->FramePending());
+        QCOMPARE(view->FramesDrawn(), frames);
     }
 
     // Following the window: a turn of the phone after the solve places the card for the

@@ -162,6 +162,13 @@ void TViewport3D::paintEvent(QPaintEvent* event) {
     }
 }
 
+bool TViewport3D::FramePending() const {
+    // Hidden, the view draws nothing until it is shown; after a failed render it waits
+    // for the next change.
+    const bool paintPlans = isVisible() && ((stale_ && !renderFailed_) || PixelSize() != lastSize_);
+    return drawQueued_ || !planned_.isEmpty() || paintPlans;
+}
+
 void TViewport3D::Invalidate() {
     stale_ = true;
     renderFailed_ = false;

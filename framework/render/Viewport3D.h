@@ -58,6 +58,10 @@ public:
     // Frames drawn so far, to prove that nothing is drawn while nothing changes. A
     // render that failed drew no frame.
     long FramesDrawn() const { return framesDrawn_; }
+    // Whether a frame is still to come for what has happened so far: a change not yet
+    // planned, a planned part not yet drawn, or a new size not yet drawn at. Until it has
+    // come, a count of the frames drawn says nothing of what the next tick draws.
+    bool FramePending() const;
     int UploadedMeshCount() const { return renderer_->UploadedMeshCount(); }
 
 signals:

@@ -3,26 +3,17 @@
 # runtime folder and socket), started before the program and stopped after it.
 # usage: run-on-weston.sh TEST_PROGRAM [arguments...]
 set -euo pipefail
+source "$(dirname "$0")/../own-server.sh"
 program=$1
 shift
 
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/moji-weston.XXXXXX")
 chmod 700 "$runtime"
 socket=wayland-moji
-# What the test program alone is to preload (a sanitizer's runtime): not this script,
-# nor the compositor.
-test_environment=(env -u DISPLAY -u MOJI_TEST_PRELOAD)
-[ -n "${MOJI_TEST_PRELOAD:-}" ] && test_environment+=("LD_PRELOAD=$MOJI_TEST_PRELOAD")
 
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket" \
   --width=1920 --height=1080 --idle-time=0 --log="$runtime/weston.log" &
-weston_pid=$!
-stop_weston() {
-  kill "$weston_pid" 2>/dev/null || true
-  wait "$weston_pid" 2>/dev/null || true
-  rm -rf "$runtime"
-}
-trap stop_weston EXIT
+stop_server_on_exit $! "$runtime"
 
 for _ in $(seq 100); do
   [ -S "$runtime/$socket" ] && break
@@ -34,5 +25,5 @@ if [ ! -S "$runtime/$socket" ]; then
   exit 1
 fi
 
-"${test_environment[@]}" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
-  "$program" "$@"
+env -u DISPLAY -u MOJI_TEST_PRELOAD "${test_preload[@]}" XDG_RUNTIME_DIR="$runtime" \
+  WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$program" "$@"
