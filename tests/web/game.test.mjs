@@ -18,6 +18,8 @@ import {
   panel,
   panelPoint,
   panelRegion,
+  programParts,
+  programSent,
   screenshot,
   sleep,
   start,
@@ -206,7 +208,7 @@ describe("the page", () => {
       assert.equal(shown.loading, false, "no progress bar");
       // The page's own files were asked for, so requests are seen; the program was not.
       assert.ok(requested.some((file) => file.endsWith("/loader.js")), "requests are seen");
-      assert.deepEqual(requested.filter((file) => /\/mojisagashi\.(js|wasm)$/.test(file)), []);
+      assert.deepEqual(requested.filter((file) => /\/mojisagashi(-\d+)?\.(js|wasm)$/.test(file)), []);
     } finally {
       await page.close();
     }
@@ -218,6 +220,12 @@ describe("the page", () => {
 // the text while the program arrives; `figures(match)` the numbers it shows, and
 // `last(wasm)` those shown once it has all arrived.
 const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
+const uncompressed = {
+  // The page knows the program's size, whatever the host tells of each part.
+  progress: /^Loading… (\d+\.\d) \/ (\d+\.\d) MB$/,
+  figures: (match) => ({ received: match[1], total: match[2] }),
+  last: (wasm) => ({ received: megabytes(wasm), total: megabytes(wasm) }),
+};
 const hosts = [
   {
     name: "compressed",
@@ -227,26 +235,15 @@ const hosts = [
     figures: (match) => ({ percent: Number(match[1]) }),
     last: () => ({ percent: 100 }),
   },
-  {
-    name: "uncompressed, with its length",
-    options: { compress: false },
-    progress: /^Loading… (\d+\.\d) \/ (\d+\.\d) MB$/,
-    figures: (match) => ({ received: match[1], total: match[2] }),
-    last: (wasm) => ({ received: megabytes(wasm), total: megabytes(wasm) }),
-  },
-  {
-    name: "uncompressed, of untold length",
-    options: { compress: false, contentLength: false },
-    progress: /^Loading… (\d+\.\d) MB$/,
-    figures: (match) => ({ received: match[1] }),
-    last: (wasm) => ({ received: megabytes(wasm) }),
-  },
+  { name: "uncompressed, with its length", options: { compress: false }, ...uncompressed },
+  { name: "uncompressed, of untold length", options: { compress: false, contentLength: false }, ...uncompressed },
 ];
 
 describe("the download's progress", () => {
   for (const host of hosts) {
-    it(`tells the bytes that crossed the wire, against a total only where known: ${host.name}`, async () => {
-      const wasm = (await fs.stat(path.join(site, "mojisagashi.wasm"))).size;
+    it(`tells the bytes that crossed the wire against the program's size, or the share arrived: ${host.name}`, async () => {
+      let wasm = 0;
+      for (const part of await programParts(site)) wasm += (await fs.stat(path.join(site, part))).size;
       const served = await startSite(site, host.options);
       // Every text the page shows under its progress bar, as it shows it.
       const prepare = (page) =>
@@ -273,7 +270,7 @@ describe("the download's progress", () => {
             }
           }
           // No figure of bytes beyond those that went onto the wire.
-          const sent = served.server.sent.get("/mojisagashi.wasm");
+          const sent = programSent(served.server);
           for (const text of arriving) {
             for (const figure of text.matchAll(/(\d+\.\d)(?= MB| \/)/g)) {
               assert.ok(Number(figure[1]) <= Number(megabytes(sent)), `${text}: ${megabytes(sent)} MB were sent`);

@@ -11,7 +11,18 @@ import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
 import { PNG } from "pngjs";
-import { isRed, oddCell, openGame, start, startSite, untilRunning, viewArea, waitFor } from "./game.mjs";
+import {
+  isRed,
+  oddCell,
+  openGame,
+  programParts,
+  programSent,
+  start,
+  startSite,
+  untilRunning,
+  viewArea,
+  waitFor,
+} from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
 import { serve } from "./serve.mjs";
 
@@ -484,14 +495,38 @@ describe("offline after the first visit", () => {
     try {
       assert.deepEqual(await untilKept(game.page), [`mojisagashi-${await workerVersion(copy.folder)}`]);
       // The worker took the page's download from the browser's cache: what crossed the
-      // wire is one gzipped program, where fetching it again would have made two.
-      const once = gzipSync(await fs.readFile(path.join(copy.folder, "mojisagashi.wasm")), { level: 6 }).length;
-      assert.equal(copy.server.sent.get("/mojisagashi.wasm"), once);
-      const kept = await game.page.evaluate(async () => {
-        const response = await (await caches.open((await caches.keys())[0])).match("mojisagashi.wasm");
-        return { type: response.headers.get("Content-Type"), bytes: (await response.arrayBuffer()).byteLength };
-      });
-      assert.deepEqual(kept, { type: "application/wasm", bytes: (await fs.stat(path.join(copy.folder, "mojisagashi.wasm"))).size });
+      // wire is each of the program's parts gzipped once, where fetching them again
+      // would have made two of each.
+      const parts = await programParts(copy.folder);
+      let once = 0;
+      for (const part of parts) once += gzipSync(await fs.readFile(path.join(copy.folder, part)), { level: 6 }).length;
+      assert.equal(programSent(copy.server), once);
+      // Each part kept whole, decoded.
+      const kept = await game.page.evaluate(async (names) => {
+        const cache = await caches.open((await caches.keys())[0]);
+        return Promise.all(names.map(async (name) => (await (await cache.match(name)).arrayBuffer()).byteLength));
+      }, parts);
+      const sizes = await Promise.all(parts.map(async (part) => (await fs.stat(path.join(copy.folder, part))).size));
+      assert.deepEqual(kept, sizes);
+    } finally {
+      await game.close();
+      copy.server.close();
+    }
+  });
+
+  it("fetches no file over 512 KiB on a first visit, the worker's own downloads among them", async () => {
+    const copy = await siteCopy("small-files");
+    const game = await openGame(chromium, copy.url);
+    try {
+      await untilKept(game.page);
+      const fetched = [...copy.server.sent.keys()];
+      assert.ok(fetched.includes("/mojisagashi-00.wasm"), `the program was fetched: ${fetched.join(" ")}`);
+      const limit = 512 * 1024;
+      for (const [name, wire] of copy.server.sent) {
+        const file = path.join(copy.folder, name === "/" ? "index.html" : name.slice(1));
+        const { size } = await fs.stat(file);
+        assert.ok(size <= limit && wire <= limit, `${name}: ${size} bytes, ${wire} on the wire`);
+      }
     } finally {
       await game.close();
       copy.server.close();
@@ -542,10 +577,10 @@ describe("offline after the first visit", () => {
       const first = await openGame(chromium, copy.url);
       await untilKept(first.page);
       await first.close();
-      const sent = copy.server.sent.get("/mojisagashi.wasm");
+      const sent = programSent(copy.server);
       const again = await openGame(chromium, copy.url);
       try {
-        assert.equal(copy.server.sent.get("/mojisagashi.wasm"), sent, "the program did not cross the wire again");
+        assert.equal(programSent(copy.server), sent, "the program did not cross the wire again");
         assert.ok(await again.page.evaluate(() => navigator.serviceWorker.controller !== null));
       } finally {
         await again.close();
