@@ -533,6 +533,54 @@ describe("offline after the first visit", () => {
     }
   });
 
+  it("fetches the licences and the source only when opened, and opens them offline after", async () => {
+    const copy = await siteCopy("opened");
+    const worker = await read("sw.js");
+    const files = JSON.parse(worker.match(/^const files = (\[.*\]);$/m)[1]);
+    const onRequest = JSON.parse(worker.match(/^const onRequest = (\[.*\]);$/m)[1]);
+    const readOnly = (file) => file === "license.txt" || /^(licenses|source)\//.test(file);
+    assert.deepEqual(onRequest, files.filter(readOnly), "the licences and the source, and only those");
+    const archive = onRequest.find((file) => file.startsWith("source/"));
+    const game = await openGame(chromium, copy.url);
+    try {
+      await untilKept(game.page);
+      const asked = () => [...copy.server.sent.keys()].map((name) => name.slice(1)).filter(readOnly);
+      assert.deepEqual(asked(), [], "nothing of them on the first visit");
+      const kept = async () =>
+        (await game.page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map((r) => r.url)))
+          .map((address) => new URL(address).pathname.slice(1));
+      assert.deepEqual((await kept()).filter(readOnly), [], "nor kept");
+
+      // The player follows the page's links: the licence opens, the archive downloads.
+      const digest = async () => createHash("sha256").update(await fs.readFile(path.join(copy.folder, archive))).digest("hex");
+      const fetchArchive = () =>
+        game.page.evaluate(async (name) => {
+          const bytes = await (await fetch(name)).arrayBuffer();
+          const sum = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+          return Array.from(sum, (byte) => byte.toString(16).padStart(2, "0")).join("");
+        }, archive);
+      const readLicence = async () => {
+        await game.page.goto(new URL("license.txt", copy.url).href);
+        return game.page.evaluate(() => document.body.innerText);
+      };
+      assert.match(await readLicence(), /GNU General Public License, version 3/);
+      assert.equal(await fetchArchive(), await digest());
+      assert.deepEqual(asked().sort(), ["license.txt", archive].sort(), "each fetched once opened");
+      assert.deepEqual((await kept()).filter(readOnly).sort(), ["license.txt", archive].sort(), "and kept");
+
+      // With the host gone both open as before; what was never opened is not there.
+      copy.server.closeAllConnections();
+      await new Promise((resolve) => copy.server.close(resolve));
+      assert.match(await readLicence(), /GNU General Public License, version 3/);
+      assert.equal(await fetchArchive(), await digest());
+      const unopened = await game.page.evaluate(() => fetch("licenses/gpl-3.txt").then(() => "served", () => "not kept"));
+      assert.equal(unopened, "not kept");
+    } finally {
+      await game.close();
+      if (copy.server.listening) copy.server.close();
+    }
+  });
+
   it("keeps nothing where the host sends a file that is not the build's, and the game still plays", async () => {
     const copy = await siteCopy("mixed");
     // A file changed on the host without the site being stamped again: a half-done
