@@ -78,7 +78,7 @@ void TForm1::BuildLayout() {
     auto* toolbarRow = new QHBoxLayout(ToolBar1);
     toolbarRow->setContentsMargins(5, 5, 5, 5);
 
-    auto toolbarButton = [this](const char* name, int width, const QString& text, const QIcon& icon) {
+    auto toolbarButton = [this](const char* name, int width, const QString& text, QIcon (*icon)()) {
         auto* button = new TButton(ToolBar1);
         button->setObjectName(QString::fromLatin1(name));
         button->setFixedSize(width, 60);
@@ -86,9 +86,9 @@ void TForm1::BuildLayout() {
         button->SetIconAbove(icon, 40);
         return button;
     };
-    ToolbarApplyButton = toolbarButton("ToolbarApplyButton", 80, Form1Texts::CloseMenu, StockIcons::Cancel());
+    ToolbarApplyButton = toolbarButton("ToolbarApplyButton", 80, Form1Texts::CloseMenu, StockIcons::Cancel);
     ToolbarCloseButton =
-        toolbarButton("ToolbarCloseButton", 113, Form1Texts::CloseApplication, StockIcons::Close());
+        toolbarButton("ToolbarCloseButton", 113, Form1Texts::CloseApplication, StockIcons::Close);
     toolbarRow->addWidget(ToolbarApplyButton);
     toolbarRow->addStretch(1);
     toolbarRow->addWidget(ToolbarCloseButton);
