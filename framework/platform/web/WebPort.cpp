@@ -50,6 +50,11 @@ void Port::ShowMainWindow(QWidget* window) {
     BrowserPage::Join(window);
 }
 
+// The page shows its own icons (index.html's links, the manifest's), and the game's
+// window, full screen, has no title bar to show one in: reading the window's icons
+// would only hold up the start.
+bool Port::ShowsWindowIcons() { return false; }
+
 // The browser knows the device's main pointer: every browser build registers a touch
 // screen with Qt, so Qt's own list would say so on every desktop too.
 bool Port::PointerIsFinger() { return BrowserPage::PointerIsCoarse(); }
