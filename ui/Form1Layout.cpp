@@ -50,7 +50,10 @@ void TForm1::BuildLayout() {
     setWindowFlag(Qt::FramelessWindowHint);
     resize(ClientWidth, ClientHeight);
 
+    // The style before the components, so that each takes it as it is made, rather than
+    // all of them again once they are there.
     StyleBook1 = new TStyleBook(this);
+    StyleBook1->ApplyTo(this);
 
     // The hidden toolbar holder takes no room.
     ToolbarHolder = Named(new TLayout(this), "ToolbarHolder");
@@ -152,7 +155,6 @@ void TForm1::BuildLayout() {
     // Beside the first design's panel, hidden until a grid is solved.
     LearnerCard = new TLearnerCard(Panel1);
 
-    StyleBook1->ApplyTo(this);
     // Words, places and sizes for the window's shape and the hand that plays: again on
     // every resize and whenever the input changes hands. Until the first input, a touch
     // screen's words where the device's main pointer is a finger.
