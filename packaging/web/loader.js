@@ -86,6 +86,9 @@
   // What the program calls: its one caller is framework/platform/web/BrowserPage.cpp,
   // which also finds Qt's canvas as it is handed to Qt below (qtContainerElements).
   window.mojiPage = {
+    // Whether the page made a WebGL 2 context before it started the program, as it
+    // looked whether the browser can run the game at all.
+    foundWebGL2: false,
     showProblems(lines) {
       showMessage("problem", Array.from(lines), "Reload");
     },
@@ -117,7 +120,8 @@
       ];
     }
     const probe = document.createElement("canvas");
-    if (!probe.getContext("webgl2")) {
+    window.mojiPage.foundWebGL2 = probe.getContext("webgl2") !== null;
+    if (!window.mojiPage.foundWebGL2) {
       return [
         "This browser offers no WebGL 2, which the game draws its 3D characters with.",
         "Turn on hardware acceleration (graphics acceleration) in the browser's settings " +
