@@ -245,22 +245,34 @@ describe("the download's progress", () => {
       let wasm = 0;
       for (const part of await programParts(site)) wasm += (await fs.stat(path.join(site, part))).size;
       const served = await startSite(site, host.options);
-      // Every text the page shows under its progress bar, as it shows it.
-      const prepare = (page) =>
-        page.evaluateOnNewDocument(() => {
+      // Every text the page shows under its progress bar, as it shows it, with the frame
+      // it shows in (the frame's time, the same for everything done for one frame). The
+      // connection is slowed, so that the program takes many frames to arrive.
+      const prepare = async (page) => {
+        const cdp = await page.createCDPSession();
+        await cdp.send("Network.enable");
+        await cdp.send("Network.emulateNetworkConditions",
+                       { offline: false, latency: 20, downloadThroughput: 4e6, uploadThroughput: 1e6 });
+        await page.evaluateOnNewDocument(() => {
           window.mojiProgressTexts = [];
           new MutationObserver((records) => {
             for (const record of records) {
               if (record.target.id !== "progress-text") continue;
-              for (const node of record.addedNodes) window.mojiProgressTexts.push(node.data);
+              for (const node of record.addedNodes)
+                window.mojiProgressTexts.push({ text: node.data, frame: document.timeline.currentTime });
             }
           }).observe(document, { subtree: true, childList: true });
         });
+      };
       try {
         await withGame({ url: served.url, prepare }, async (game) => {
-          const texts = await game.page.evaluate(() => window.mojiProgressTexts);
+          const shown = await game.page.evaluate(() => window.mojiProgressTexts);
+          const texts = shown.map((each) => each.text);
           const arriving = texts.filter((text) => text !== "Loading…" && text !== "Starting…");
           assert.ok(arriving.length > 1, `the text follows the download: ${texts.join(" | ")}`);
+          // At most once a frame while the program arrives; once all of it has, at once.
+          const frames = shown.filter((each) => arriving.includes(each.text)).slice(0, -1).map((each) => each.frame);
+          assert.equal(new Set(frames).size, frames.length, `one text a frame: ${frames.join(" ")}`);
           for (const text of arriving) assert.match(text, host.progress);
           const figures = arriving.map((text) => host.figures(text.match(host.progress)));
           assert.deepEqual(figures.at(-1), host.last(wasm), "all of it, at the end");
