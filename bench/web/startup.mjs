@@ -114,7 +114,7 @@ async function visit(browser, url, { first, trace }) {
     if (trace) {
       await page.tracing.start({ path: trace, categories: [
         "devtools.timeline", "disabled-by-default-devtools.timeline", "v8", "v8.wasm", "v8.execute",
-        "blink.user_timing", "loading", "disabled-by-default-v8.compile", "toplevel", "ServiceWorker"] });
+        "blink.user_timing", "loading", "disabled-by-default-v8.compile", "toplevel", "ServiceWorker", "disabled-by-default-v8.cpu_profiler"] });
     }
     await page.goto(url, { waitUntil: "domcontentloaded", timeout: 180_000 });
     await page.waitForFunction(() => document.body.dataset.state === "running" && window.mojiBench.firstUpdate !== null,
