@@ -187,8 +187,11 @@
     };
   }
 
-  // One part of the program: its response, then its bytes as they arrive.
-  async function fetchPart(name, progress, signal) {
+  // One part of the program: its response, then its bytes as they arrive, or all of them
+  // at once where they are `whole`, as from the service worker's cache: reading them as
+  // they come, for a bar that would not move, kept the page's thread longer than the
+  // worker took to send them.
+  async function fetchPart(name, progress, { signal, whole }) {
     let response;
     try {
       response = await fetch(name, { signal });
@@ -197,7 +200,7 @@
     }
     if (!response.ok) throw new Error(name + " answered " + response.status);
     progress.answered(response);
-    if (!response.body) {
+    if (!response.body || whole) {
       const bytes = new Uint8Array(await response.arrayBuffer());
       progress.arrived(bytes.length);
       return [bytes];
@@ -218,9 +221,11 @@
   // compiling while the parts stream in would take it up as each part arrives: on a
   // repeat visit, from the service worker's cache, that thread is all that holds the
   // start back, and the browser keeps nothing compiled for the next visit either way.
-  async function compileProgram(names, total, signal) {
+  // `meanwhile` runs on that thread while the compiler works beside it.
+  async function compileProgram(names, total, { signal, whole, meanwhile }) {
     const progress = downloadProgress(total);
-    const chunks = (await Promise.all(names.map((name) => fetchPart(name, progress, signal)))).flat();
+    const parts = names.map((name) => fetchPart(name, progress, { signal, whole }));
+    const chunks = (await Promise.all(parts)).flat();
     progress.done();
     const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
     let offset = 0;
@@ -228,7 +233,9 @@
       bytes.set(chunk, offset);
       offset += chunk.length;
     }
-    return WebAssembly.compile(bytes);
+    const compiled = WebAssembly.compile(bytes);
+    meanwhile();
+    return compiled;
   }
 
   const focusElement = HTMLElement.prototype.focus;
@@ -303,18 +310,29 @@
     // Opened from a file, as the unpacked zip's index.html by a double click: a page
     // from a file may not fetch other files, so the program could not arrive.
     const served = location.protocol !== "file:";
-    // The program is asked for first, and the browser is looked at while it comes: making
-    // a WebGL context to see that one can be had takes a phone a good while. Where the
+    // The program is asked for first, and the browser is looked at while it comes, or
+    // where it comes from the service worker's cache at once, while it compiles: making a
+    // WebGL context to see that one can be had takes a phone a good while. Where the
     // browser cannot run the game, what was asked for is called off.
+    const kept = served && "serviceWorker" in navigator && navigator.serviceWorker.controller !== null;
     const asking = new AbortController();
+    let problem = null;
+    const look = () => {
+      problem = browserProblem();
+      if (problem) asking.abort();
+    };
     const loading =
       served && typeof WebAssembly === "object"
         ? Promise.all([
             loadScript(program.name + ".js"),
-            compileProgram(program.wasmParts, program.wasmBytes, asking.signal),
+            compileProgram(program.wasmParts, program.wasmBytes, {
+              signal: asking.signal,
+              whole: kept,
+              meanwhile: kept ? look : () => {},
+            }),
           ])
         : null;
-    const problem = browserProblem();
+    if (!kept || !loading) look();
     if (problem || !served) {
       asking.abort();
       loading?.catch(() => {});
@@ -338,11 +356,17 @@
     let module;
     try {
       [, module] = await loading;
-      setProgress(0.95, "Starting…");
     } catch (error) {
-      showLoadFailure(error.message);
+      if (!problem) {
+        showLoadFailure(error.message);
+        return;
+      }
+    }
+    if (problem) {
+      showMessage("unsupported", problem);
       return;
     }
+    setProgress(0.95, "Starting…");
     keepForOffline();
     if (typeof window.createQtAppInstance !== "function") {
       showLoadFailure(program.name + ".js is not the game's program");
