@@ -190,11 +190,11 @@
   // One part of the program: its response, then its bytes as they arrive, or all of them
   // at once where they are `whole`, as from the service worker's cache: reading them as
   // they come, for a bar that would not move, kept the page's thread longer than the
-  // worker took to send them.
-  async function fetchPart(name, progress, { signal, whole }) {
+  // worker took to send them. From `kept`, a cache, where it holds the part.
+  async function fetchPart(name, progress, { signal, whole, kept }) {
     let response;
     try {
-      response = await fetch(name, { signal });
+      response = (kept && (await kept.match(name))) || (await fetch(name, { signal }));
     } catch (error) {
       throw new Error(name + " could not be fetched (" + error.message + ")");
     }
@@ -215,6 +215,22 @@
     }
   }
 
+  // The cache in which the service worker that answers this page keeps the site (sw.js
+  // names it "mojisagashi-" and the build's version), where the parts are read straight
+  // from it: asking the worker for each cost the page's thread more than reading them
+  // (sixteen answers at a few milliseconds each on a phone). Only where it is the one
+  // such cache, which is then the worker's: the worker makes its cache anew, empty,
+  // should it have gone, before the page can ask, and while a new build's worker waits
+  // to take over, its cache stands beside, and the page asks the worker instead.
+  async function workersCache() {
+    try {
+      const names = (await caches.keys()).filter((name) => name.startsWith("mojisagashi-"));
+      return names.length === 1 ? await caches.open(names[0]) : null;
+    } catch {
+      return null;
+    }
+  }
+
   // The program: its parts (none larger than a game portal takes as one file) all asked
   // for at once, so that they cross the wire side by side, then compiled as one module.
   // Compiling from its bytes in hand leaves the page's thread to the page, where
@@ -224,7 +240,8 @@
   // `meanwhile` runs on that thread while the compiler works beside it.
   async function compileProgram(names, total, { signal, whole, meanwhile }) {
     const progress = downloadProgress(total);
-    const parts = names.map((name) => fetchPart(name, progress, { signal, whole }));
+    const kept = whole ? await workersCache() : null;
+    const parts = names.map((name) => fetchPart(name, progress, { signal, whole, kept }));
     const chunks = (await Promise.all(parts)).flat();
     progress.done();
     const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
