@@ -24,7 +24,7 @@ build=$root/build-bench-web
 [ $# -gt 0 ] && [ "$1" != "--" ] && { build=$(realpath -m "$1"); shift; }
 [ $# -gt 0 ] && [ "$1" = "--" ] && shift
 
-if [ ! -f "$site/index.html" ] || [ ! -f "$site/mojisagashi.wasm" ]; then
+if [ ! -f "$site/index.html" ] || [ ! -f "$site/mojisagashi-00.wasm" ]; then
   echo "No built site in $site: build it with scripts/web.sh" >&2
   exit 1
 fi

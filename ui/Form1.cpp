@@ -1,5 +1,6 @@
 #include "ui/Form1.h"
 
+#include "framework/platform/Port.h"
 #include "framework/widgets/Controls.h"
 #include "framework/render/Viewport3D.h"
 #include "stage/QelStage.h"
@@ -38,6 +39,7 @@ void TForm1::DescribeApplication() {
     // its launcher and show the launcher's name and icon. On X11 the application name
     // above does that job, as the window's class.
     QApplication::setDesktopFileName(QStringLiteral("io.github.mojisagashi.MojiSagashi"));
+    if (!Port::ShowsWindowIcons()) return;
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/mojisagashi-%1.png").arg(size), QSize(size, size));

@@ -40,7 +40,7 @@ public:
     TForm1();
     ~TForm1() override;
 
-    // Names the application, its versions and its icon.
+    // Names the application, its versions and, where windows show one, its icon.
     static void DescribeApplication();
     // The product version; the file version is the application's version.
     static QString ProductVersion();

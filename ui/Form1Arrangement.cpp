@@ -118,8 +118,9 @@ void TForm1::UseWords(bool touch) {
     const QString& shown = L_Attention->text();
     if (shown == Form1Texts::Instruction || shown == Form1Texts::TapInstruction)
         L_Attention->setText(Form1Texts::InstructionFor(touch));
-    // The hint's new words may take another line.
-    ArrangeForShape();
+    // The hint's new words may take another line. A window not shown yet is arranged by
+    // its first resize, which comes as it shows, at the size it shows at.
+    if (!testAttribute(Qt::WA_PendingResizeEvent)) ArrangeForShape();
 }
 
 void TForm1::ArrangeForShape() {

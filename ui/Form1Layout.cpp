@@ -50,7 +50,10 @@ void TForm1::BuildLayout() {
     setWindowFlag(Qt::FramelessWindowHint);
     resize(ClientWidth, ClientHeight);
 
+    // The style before the components, so that each takes it as it is made, rather than
+    // all of them again once they are there.
     StyleBook1 = new TStyleBook(this);
+    StyleBook1->ApplyTo(this);
 
     // The hidden toolbar holder takes no room.
     ToolbarHolder = Named(new TLayout(this), "ToolbarHolder");
@@ -78,7 +81,7 @@ void TForm1::BuildLayout() {
     auto* toolbarRow = new QHBoxLayout(ToolBar1);
     toolbarRow->setContentsMargins(5, 5, 5, 5);
 
-    auto toolbarButton = [this](const char* name, int width, const QString& text, const QIcon& icon) {
+    auto toolbarButton = [this](const char* name, int width, const QString& text, QIcon (*icon)()) {
         auto* button = new TButton(ToolBar1);
         button->setObjectName(QString::fromLatin1(name));
         button->setFixedSize(width, 60);
@@ -86,9 +89,9 @@ void TForm1::BuildLayout() {
         button->SetIconAbove(icon, 40);
         return button;
     };
-    ToolbarApplyButton = toolbarButton("ToolbarApplyButton", 80, Form1Texts::CloseMenu, StockIcons::Cancel());
+    ToolbarApplyButton = toolbarButton("ToolbarApplyButton", 80, Form1Texts::CloseMenu, StockIcons::Cancel);
     ToolbarCloseButton =
-        toolbarButton("ToolbarCloseButton", 113, Form1Texts::CloseApplication, StockIcons::Close());
+        toolbarButton("ToolbarCloseButton", 113, Form1Texts::CloseApplication, StockIcons::Close);
     toolbarRow->addWidget(ToolbarApplyButton);
     toolbarRow->addStretch(1);
     toolbarRow->addWidget(ToolbarCloseButton);
@@ -152,7 +155,6 @@ void TForm1::BuildLayout() {
     // Beside the first design's panel, hidden until a grid is solved.
     LearnerCard = new TLearnerCard(Panel1);
 
-    StyleBook1->ApplyTo(this);
     // Words, places and sizes for the window's shape and the hand that plays: again on
     // every resize and whenever the input changes hands. Until the first input, a touch
     // screen's words where the device's main pointer is a finger.

@@ -5,12 +5,12 @@
 // and exits with 3 when a target is missed.
 //
 // usage: node bench/web/bench-web.mjs SITE FLOOR_SITE [--seconds S] [--warmup S] [--shots DIR]
-//   SITE        the game's site (index.html, mojisagashi.js, mojisagashi.wasm)
+//   SITE        the game's site (index.html, mojisagashi.js, the program's parts)
 //   FLOOR_SITE  the floor page's files with its scene.json beside them
 //   --seconds   how long each moving stage is measured (8)
 //   --warmup    how long it moves before that (2)
 //   --shots     where to keep a picture of each page in each moving stage
-import { mkdirSync, readFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { gzipSync } from "node:zlib";
 import os from "node:os";
 import path from "node:path";
@@ -97,10 +97,10 @@ for (const [name, files] of [["game", downloads[0]], ["floor", downloads[1]]]) {
 }
 // The test server compressed every file before the runs, as a host that keeps its files
 // compressed has them: no page's time to its first frame includes the compressor's.
-const wasm = readFileSync(path.join(site, "mojisagashi.wasm"));
+const parts = readdirSync(site).filter((name) => /^mojisagashi-\d+\.wasm$/.test(name));
 const gzipStart = performance.now();
-gzipSync(wasm, { level: 6 });
-report.note(`(the server's gzip of mojisagashi.wasm, done before the runs, takes ` +
+for (const part of parts) gzipSync(readFileSync(path.join(site, part)), { level: 6 });
+report.note(`(the server's gzip of the program's ${parts.length} parts, done before the runs, takes ` +
             `${(performance.now() - gzipStart).toFixed(0)} ms here)`);
 
 // The floor draws a character in three calls, one for each of its faces; the game in

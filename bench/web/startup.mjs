@@ -4,7 +4,8 @@
 // Lighthouse's mobile profile (or 4G), as visits.mjs makes the repeat visit. It prints,
 // in ms since the navigation, when each step of the start began or ended (medians of the
 // runs, each run's figure beside): the page's own files, the program's script and
-// bytes, its compile, its instantiation, the program's main until it has shown its
+// bytes (its parts as one: the first asked, the last arrived), its compile, which begins
+// as the first part is asked for, its instantiation, the program's main until it has shown its
 // window, and the first frame drawn. With --trace DIR it also writes each measured
 // visit's DevTools trace there, for the main thread's and the compiler's share;
 // --repeats N makes N repeat visits in a row, each kept open --linger seconds after its
@@ -113,7 +114,7 @@ async function visit(browser, url, { first, trace }) {
     if (trace) {
       await page.tracing.start({ path: trace, categories: [
         "devtools.timeline", "disabled-by-default-devtools.timeline", "v8", "v8.wasm", "v8.execute",
-        "blink.user_timing", "loading", "disabled-by-default-v8.compile", "toplevel", "ServiceWorker"] });
+        "blink.user_timing", "loading", "disabled-by-default-v8.compile", "toplevel", "ServiceWorker", "disabled-by-default-v8.cpu_profiler"] });
     }
     await page.goto(url, { waitUntil: "domcontentloaded", timeout: 180_000 });
     await page.waitForFunction(() => document.body.dataset.state === "running" && window.mojiBench.firstUpdate !== null,
@@ -125,11 +126,15 @@ async function visit(browser, url, { first, trace }) {
       const navigation = performance.getEntriesByType("navigation")[0];
       at["page answered"] = navigation.responseStart;
       at["page arrived"] = navigation.responseEnd;
+      // The program's parts as one: when the first was asked for and the last arrived.
+      const earliest = (name, time) => (at[name] = Math.min(at[name] ?? Infinity, time));
+      const latest = (name, time) => (at[name] = Math.max(at[name] ?? -Infinity, time));
       for (const entry of performance.getEntriesByType("resource")) {
-        const name = new URL(entry.name).pathname.split("/").pop();
+        let name = new URL(entry.name).pathname.split("/").pop();
         if (!/\.(js|wasm|css)$/.test(name)) continue;
-        at[name + " asked"] = entry.startTime;
-        at[name + " arrived"] = entry.responseEnd;
+        if (/^mojisagashi-\d+\.wasm$/.test(name)) name = "the program's parts";
+        earliest(name + " asked", entry.startTime);
+        latest(name + " arrived", entry.responseEnd);
       }
       return at;
     });

@@ -89,9 +89,12 @@ const wireBytes = (server) => {
   const files = Object.fromEntries(server.sent);
   return { total: Object.values(files).reduce((sum, bytes) => sum + bytes, 0), files };
 };
+// The program is its parts, /mojisagashi-NN.wasm.
+const programBytes = (files) =>
+  Object.entries(files).reduce((sum, [name, bytes]) => sum + (/^\/mojisagashi-\d+\.wasm$/.test(name) ? bytes : 0), 0);
 const since = (before, after) => ({
   total: after.total - before.total,
-  program: (after.files["/mojisagashi.wasm"] ?? 0) - (before.files["/mojisagashi.wasm"] ?? 0),
+  program: programBytes(after.files) - programBytes(before.files),
 });
 
 // The profile on a tab: its screen, its CPU and its network. A service worker's own

@@ -38,6 +38,8 @@ QString NeededOpenGL();
 std::unique_ptr<TOffscreenRenderer> MakeViewRenderer(QWidget* view);
 // Shows the main window the way a player expects the game here, filling the screen.
 void ShowMainWindow(QWidget* window);
+// Whether anything here shows a window's icon: a title bar, a task bar, a window switcher.
+bool ShowsWindowIcons();
 // Whether the player's pointer here is a finger, so that what they press must be sized
 // for it: a touch screen, or a browser whose main pointer is coarse.
 bool PointerIsFinger();

@@ -9,6 +9,7 @@
 #include <QStylePainter>
 
 #include <cmath>
+#include <utility>
 
 TLayout::TLayout(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -34,8 +35,9 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {}
 
-void TButton::SetIconAbove(const QIcon& icon, int iconSize) {
-    iconAbove_ = icon;
+void TButton::SetIconAbove(std::function<QIcon()> make, int iconSize) {
+    makeIconAbove_ = std::move(make);
+    iconAbove_ = QIcon();
     iconSize_ = iconSize;
     update();
 }
@@ -96,6 +98,7 @@ void TButton::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TButton::paintEvent(QPaintEvent* event) {
+    if (makeIconAbove_) iconAbove_ = std::exchange(makeIconAbove_, nullptr)();
     if (iconAbove_.isNull()) {
         QPushButton::paintEvent(event);
         return;

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 // The 2D controls of a window. Panels and buttons take mouse input; labels and layouts
 // let it through to whatever lies beneath them.
 
@@ -46,7 +48,10 @@ class TButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TButton(QWidget* parent = nullptr);
-    void SetIconAbove(const QIcon& icon, int iconSize);
+    // The icon is made by `make` when the button is first drawn: icons drawn in code cost
+    // a phone's start a good while, and a button out of sight until later (the bar's)
+    // needs its icon only then.
+    void SetIconAbove(std::function<QIcon()> make, int iconSize);
     // Whether the click being handled came from a key rather than a pointer: true only
     // while the clicked handlers run for Space or Enter.
     bool IsKeyClick() const { return keyClick_; }
@@ -60,6 +65,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::function<QIcon()> makeIconAbove_;
     QIcon iconAbove_;
     int iconSize_ = 0;
     bool keyClick_ = false;

@@ -20,10 +20,10 @@ configure_file(${moji_web}/manifest.webmanifest ${moji_generated}/web/manifest.w
 install(FILES ${moji_generated}/web/index.html ${moji_web}/loader.js ${moji_web}/page.css
               ${moji_generated}/web/manifest.webmanifest
         DESTINATION .)
-install(FILES $<TARGET_FILE_DIR:mojisagashi>/mojisagashi.js
-              $<TARGET_FILE_DIR:mojisagashi>/mojisagashi.wasm
-        DESTINATION .)
-install(SCRIPT ${moji_web}/StampProgramSize.cmake)
+install(FILES $<TARGET_FILE_DIR:mojisagashi>/mojisagashi.js DESTINATION .)
+# The program in parts, none larger than a portal takes.
+install(CODE "set(moji_program [[$<TARGET_FILE_DIR:mojisagashi>/mojisagashi.wasm]])
+              include([[${moji_web}/SplitProgram.cmake]])")
 install(FILES ${moji_icons}/mojisagashi.svg DESTINATION icons)
 install(FILES ${moji_icons}/mojisagashi-32.png ${moji_icons}/mojisagashi-256.png
               ${moji_icons}/mojisagashi-192.png ${moji_icons}/mojisagashi-512.png

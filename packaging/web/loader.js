@@ -86,6 +86,9 @@
   // What the program calls: its one caller is framework/platform/web/BrowserPage.cpp,
   // which also finds Qt's canvas as it is handed to Qt below (qtContainerElements).
   window.mojiPage = {
+    // Whether the page made a WebGL 2 context before it started the program, as it
+    // looked whether the browser can run the game at all.
+    foundWebGL2: false,
     showProblems(lines) {
       showMessage("problem", Array.from(lines), "Reload");
     },
@@ -117,7 +120,8 @@
       ];
     }
     const probe = document.createElement("canvas");
-    if (!probe.getContext("webgl2")) {
+    window.mojiPage.foundWebGL2 = probe.getContext("webgl2") !== null;
+    if (!window.mojiPage.foundWebGL2) {
       return [
         "This browser offers no WebGL 2, which the game draws its 3D characters with.",
         "Turn on hardware acceleration (graphics acceleration) in the browser's settings " +
@@ -145,54 +149,110 @@
 
   const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
 
-  // The program's bytes, counted as they arrive. The bar measures them against the
-  // program's size, written into the page when the site was made. The text tells the
-  // bytes as they cross the wire, against the total where the server says it (its
-  // Content-Length). Where the server compresses them (a Content-Encoding), the reader
-  // hands over the bytes decompressed, which are not what crosses the wire, and the
-  // Content-Length is the compressed total; what crossed is known only once all of it
-  // has (Resource Timing), so the text then tells the share of the program that has
-  // arrived.
-  async function download(url) {
+  // What the progress bar and its text say of the program's bytes as they arrive. The bar
+  // measures them against the program's size, written into the page when the site was
+  // made. The text tells the bytes as they cross the wire, against that size, where the
+  // server sends them as they are. Where it compresses them (a Content-Encoding), the
+  // reader hands over the bytes decompressed, which are not what crosses the wire, and
+  // what crossed is known only once all of it has (Resource Timing), so the text then
+  // tells the share of the program that has arrived. Both change at most once a frame:
+  // a slow connection hands over thousands of small chunks, and rewriting the page for
+  // each kept the page's thread busy while the program had yet to start.
+  function downloadProgress(total) {
+    let received = 0;
+    let compressed = false;
+    let frame = 0;
+    const show = () => {
+      frame = 0;
+      const fraction = total ? received / total : 0;
+      const text = compressed
+        ? "Loading… " + Math.min(100, Math.floor(100 * fraction)) + " %"
+        : "Loading… " + megabytes(received) + " / " + megabytes(total) + " MB";
+      setProgress(0.9 * fraction, text);
+    };
+    return {
+      answered(response) {
+        const encoding = (response.headers.get("Content-Encoding") || "identity").trim().toLowerCase();
+        if (encoding !== "identity") compressed = true;
+      },
+      arrived(bytes) {
+        received += bytes;
+        if (!frame) frame = requestAnimationFrame(show);
+      },
+      // All of it: said at once, before whatever the page says next.
+      done() {
+        if (frame) cancelAnimationFrame(frame);
+        show();
+      },
+    };
+  }
+
+  // One part of the program: its response, then its bytes as they arrive, or all of them
+  // at once where they are `whole`, as from the service worker's cache: reading them as
+  // they come, for a bar that would not move, kept the page's thread longer than the
+  // worker took to send them. From `kept`, a cache, where it holds the part.
+  async function fetchPart(name, progress, { signal, whole, kept }) {
     let response;
     try {
-      response = await fetch(url);
+      response = (kept && (await kept.match(name))) || (await fetch(name, { signal }));
     } catch (error) {
-      throw new Error(url + " could not be fetched (" + error.message + ")");
+      throw new Error(name + " could not be fetched (" + error.message + ")");
     }
-    if (!response.ok) throw new Error(url + " answered " + response.status);
-    const encoding = (response.headers.get("Content-Encoding") || "identity").trim().toLowerCase();
-    const plain = encoding === "identity";
-    const length = response.headers.get("Content-Length");
-    const wireTotal = plain && length !== null && /^\d+$/.test(length.trim()) ? Number(length) : 0;
-    const total = program.wasmBytes || wireTotal;
-    if (!response.body) return new Uint8Array(await response.arrayBuffer());
+    if (!response.ok) throw new Error(name + " answered " + response.status);
+    progress.answered(response);
+    if (!response.body || whole) {
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      progress.arrived(bytes.length);
+      return [bytes];
+    }
     const reader = response.body.getReader();
     const chunks = [];
-    let received = 0;
     for (;;) {
       const { done, value } = await reader.read();
-      if (done) break;
+      if (done) return chunks;
       chunks.push(value);
-      received += value.length;
-      const fraction = total ? received / total : 0;
-      let text;
-      if (!plain) {
-        text = total ? "Loading… " + Math.min(100, Math.floor(100 * fraction)) + " %" : "Loading…";
-      } else if (wireTotal) {
-        text = "Loading… " + megabytes(received) + " / " + megabytes(wireTotal) + " MB";
-      } else {
-        text = "Loading… " + megabytes(received) + " MB";
-      }
-      setProgress(0.9 * fraction, text);
+      progress.arrived(value.length);
     }
-    const bytes = new Uint8Array(received);
+  }
+
+  // The cache in which the service worker that answers this page keeps the site (sw.js
+  // names it "mojisagashi-" and the build's version), where the parts are read straight
+  // from it: asking the worker for each cost the page's thread more than reading them
+  // (sixteen answers at a few milliseconds each on a phone). Only where it is the one
+  // such cache, which is then the worker's: the worker makes its cache anew, empty,
+  // should it have gone, before the page can ask, and while a new build's worker waits
+  // to take over, its cache stands beside, and the page asks the worker instead.
+  async function workersCache() {
+    try {
+      const names = (await caches.keys()).filter((name) => name.startsWith("mojisagashi-"));
+      return names.length === 1 ? await caches.open(names[0]) : null;
+    } catch {
+      return null;
+    }
+  }
+
+  // The program: its parts (none larger than a game portal takes as one file) all asked
+  // for at once, so that they cross the wire side by side, then compiled as one module.
+  // Compiling from its bytes in hand leaves the page's thread to the page, where
+  // compiling while the parts stream in would take it up as each part arrives: on a
+  // repeat visit, from the service worker's cache, that thread is all that holds the
+  // start back, and the browser keeps nothing compiled for the next visit either way.
+  // `meanwhile` runs on that thread while the compiler works beside it.
+  async function compileProgram(names, total, { signal, whole, meanwhile }) {
+    const progress = downloadProgress(total);
+    const kept = whole ? await workersCache() : null;
+    const parts = names.map((name) => fetchPart(name, progress, { signal, whole, kept }));
+    const chunks = (await Promise.all(parts)).flat();
+    progress.done();
+    const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
     let offset = 0;
     for (const chunk of chunks) {
       bytes.set(chunk, offset);
       offset += chunk.length;
     }
-    return bytes;
+    const compiled = WebAssembly.compile(bytes);
+    meanwhile();
+    return compiled;
   }
 
   const focusElement = HTMLElement.prototype.focus;
@@ -264,14 +324,41 @@
   }).observe(document.body, { childList: true, subtree: true });
 
   async function start() {
-    const problem = browserProblem();
+    // Opened from a file, as the unpacked zip's index.html by a double click: a page
+    // from a file may not fetch other files, so the program could not arrive.
+    const served = location.protocol !== "file:";
+    // The program is asked for first, and the browser is looked at while it comes, or
+    // where it comes from the service worker's cache at once, while it compiles: making a
+    // WebGL context to see that one can be had takes a phone a good while. Where the
+    // browser cannot run the game, what was asked for is called off.
+    const kept = served && "serviceWorker" in navigator && navigator.serviceWorker.controller !== null;
+    const asking = new AbortController();
+    let problem = null;
+    const look = () => {
+      problem = browserProblem();
+      if (problem) asking.abort();
+    };
+    const loading =
+      served && typeof WebAssembly === "object"
+        ? Promise.all([
+            loadScript(program.name + ".js"),
+            compileProgram(program.wasmParts, program.wasmBytes, {
+              signal: asking.signal,
+              whole: kept,
+              meanwhile: kept ? look : () => {},
+            }),
+          ])
+        : null;
+    if (!kept || !loading) look();
+    if (problem || !served) {
+      asking.abort();
+      loading?.catch(() => {});
+    }
     if (problem) {
       showMessage("unsupported", problem);
       return;
     }
-    // Opened from a file, as the unpacked zip's index.html by a double click: a page
-    // from a file may not fetch other files, so the program could not arrive.
-    if (location.protocol === "file:") {
+    if (!served) {
       showMessage("unserved", [
         "The game must be served by a web server: a browser does not run it from a file " +
           "opened on this computer.",
@@ -285,16 +372,18 @@
     setProgress(0, "Loading…");
     let module;
     try {
-      const [, bytes] = await Promise.all([
-        loadScript(program.name + ".js"),
-        download(program.name + ".wasm"),
-      ]);
-      setProgress(0.95, "Starting…");
-      module = await WebAssembly.compile(bytes);
+      [, module] = await loading;
     } catch (error) {
-      showLoadFailure(error.message);
+      if (!problem) {
+        showLoadFailure(error.message);
+        return;
+      }
+    }
+    if (problem) {
+      showMessage("unsupported", problem);
       return;
     }
+    setProgress(0.95, "Starting…");
     keepForOffline();
     if (typeof window.createQtAppInstance !== "function") {
       showLoadFailure(program.name + ".js is not the game's program");

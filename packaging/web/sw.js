@@ -1,10 +1,12 @@
 // Keeps the game playable offline after its first visit: the page's service worker.
-// It keeps every file of the site in a cache named by the build's version, answers the
-// site's requests from that cache first, and drops the caches of other builds once it
-// takes over. A new build takes over on the next visit after the old one's pages are
-// closed, never in the middle of a game: it neither skips waiting nor claims open pages.
-// The install writes the version, the file list and the files' digests in
-// (StampServiceWorker.cmake).
+// It keeps the files of the site that play needs in a cache named by the build's
+// version, answers the site's requests from that cache first, and drops the caches of
+// other builds once it takes over. The licence texts and the source archive, which a
+// player reads only by following the page's licence line, are fetched only when opened,
+// and kept then, so that they open offline too. A new build takes over on the next visit
+// after the old one's pages are closed, never in the middle of a game: it neither skips
+// waiting nor claims open pages. The install writes the version, the file lists and
+// the files' digests in (StampServiceWorker.cmake).
 "use strict";
 
 const version = "unstamped";
@@ -15,6 +17,9 @@ const scope = new URL(self.registration.scope);
 
 // The SHA-256 of each of `files`, in the same order: what makes a file this build's.
 const digests = [];
+
+// Of `files`, those kept only once a player opens them.
+const onRequest = [];
 
 async function sha256(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
@@ -45,21 +50,25 @@ async function thisBuilds(name, digest) {
   return { response, bytes };
 }
 
-// The site's files under this build's name, every one in hand before the cache is made,
-// so that a failed install leaves no cache of a part of the build behind. Each is kept
-// as its bytes arrived, decoded, so the encoding the host sent it in is no longer said.
-// The program keeps application/wasm, by which browsers compile it while it streams,
-// whatever type the host gave it.
+// A file as the cache keeps it: its bytes as they arrived, decoded, so the encoding the
+// host sent it in is no longer said.
+function keepable(response, bytes) {
+  const headers = new Headers(response.headers);
+  headers.delete("Content-Encoding");
+  headers.set("Content-Length", String(bytes.byteLength));
+  return new Response(bytes, { status: response.status, headers });
+}
+
+// The files play needs under this build's name, every one in hand before the cache is
+// made, so that a failed install leaves no cache of a part of the build behind.
 async function precache() {
   const kept = await Promise.all(
-    files.map(async (name, i) => {
-      const { response, bytes } = await thisBuilds(name, digests[i]);
-      const headers = new Headers(response.headers);
-      headers.delete("Content-Encoding");
-      headers.set("Content-Length", String(bytes.byteLength));
-      if (name.endsWith(".wasm")) headers.set("Content-Type", "application/wasm");
-      return [name, new Response(bytes, { status: response.status, headers })];
-    }),
+    files
+      .filter((name) => !onRequest.includes(name))
+      .map(async (name) => {
+        const { response, bytes } = await thisBuilds(name, digests[files.indexOf(name)]);
+        return [name, keepable(response, bytes)];
+      }),
   );
   const cache = await caches.open(cacheName);
   await Promise.all(kept.map(([name, response]) => cache.put(name, response)));
@@ -77,6 +86,19 @@ self.addEventListener("activate", (event) => {
   );
 });
 
+// A file kept once opened: from the cache where it was opened before, else from the
+// network, and kept where its bytes are this build's. Whatever else the host sends goes
+// to the player as it came, kept by no one.
+async function opened(cache, name, request) {
+  const cached = await cache.match(name);
+  if (cached) return cached;
+  const response = await fetch(request);
+  if (!response.ok) return response;
+  const bytes = await response.clone().arrayBuffer();
+  if ((await sha256(bytes)) === digests[files.indexOf(name)]) await cache.put(name, keepable(response, bytes));
+  return response;
+}
+
 // The site's own files from the cache; anything else, or a file the cache lost, from the
 // network as without a worker.
 self.addEventListener("fetch", (event) => {
@@ -87,10 +109,10 @@ self.addEventListener("fetch", (event) => {
   let name = url.pathname.slice(scope.pathname.length);
   if (name === "" || name.endsWith("/")) name += "index.html";
   if (!files.includes(name)) return;
+  const answer = caches.open(cacheName);
   event.respondWith(
-    caches
-      .open(cacheName)
-      .then((cache) => cache.match(name))
-      .then((cached) => cached || fetch(request)),
+    onRequest.includes(name)
+      ? answer.then((cache) => opened(cache, name, request))
+      : answer.then((cache) => cache.match(name)).then((cached) => cached || fetch(request)),
   );
 });

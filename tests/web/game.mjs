@@ -15,6 +15,12 @@ export async function startSite(folder, options) {
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
+// The program's parts in a site folder, in order, and the bytes a host sent of them.
+export const programParts = async (folder) =>
+  (await fs.readdir(folder)).filter((name) => /^mojisagashi-\d+\.wasm$/.test(name)).sort();
+export const programSent = (server) =>
+  [...server.sent].reduce((sum, [name, bytes]) => sum + (/^\/mojisagashi-\d+\.wasm$/.test(name) ? bytes : 0), 0);
+
 // The panel along the right edge, in CSS pixels from the page's top right corner: the
 // positions of the window's controls on a landscape page.
 export const panel = {

@@ -18,6 +18,8 @@ import {
   panel,
   panelPoint,
   panelRegion,
+  programParts,
+  programSent,
   screenshot,
   sleep,
   start,
@@ -206,7 +208,7 @@ describe("the page", () => {
       assert.equal(shown.loading, false, "no progress bar");
       // The page's own files were asked for, so requests are seen; the program was not.
       assert.ok(requested.some((file) => file.endsWith("/loader.js")), "requests are seen");
-      assert.deepEqual(requested.filter((file) => /\/mojisagashi\.(js|wasm)$/.test(file)), []);
+      assert.deepEqual(requested.filter((file) => /\/mojisagashi(-\d+)?\.(js|wasm)$/.test(file)), []);
     } finally {
       await page.close();
     }
@@ -218,6 +220,12 @@ describe("the page", () => {
 // the text while the program arrives; `figures(match)` the numbers it shows, and
 // `last(wasm)` those shown once it has all arrived.
 const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
+const uncompressed = {
+  // The page knows the program's size, whatever the host tells of each part.
+  progress: /^Loading… (\d+\.\d) \/ (\d+\.\d) MB$/,
+  figures: (match) => ({ received: match[1], total: match[2] }),
+  last: (wasm) => ({ received: megabytes(wasm), total: megabytes(wasm) }),
+};
 const hosts = [
   {
     name: "compressed",
@@ -227,43 +235,44 @@ const hosts = [
     figures: (match) => ({ percent: Number(match[1]) }),
     last: () => ({ percent: 100 }),
   },
-  {
-    name: "uncompressed, with its length",
-    options: { compress: false },
-    progress: /^Loading… (\d+\.\d) \/ (\d+\.\d) MB$/,
-    figures: (match) => ({ received: match[1], total: match[2] }),
-    last: (wasm) => ({ received: megabytes(wasm), total: megabytes(wasm) }),
-  },
-  {
-    name: "uncompressed, of untold length",
-    options: { compress: false, contentLength: false },
-    progress: /^Loading… (\d+\.\d) MB$/,
-    figures: (match) => ({ received: match[1] }),
-    last: (wasm) => ({ received: megabytes(wasm) }),
-  },
+  { name: "uncompressed, with its length", options: { compress: false }, ...uncompressed },
+  { name: "uncompressed, of untold length", options: { compress: false, contentLength: false }, ...uncompressed },
 ];
 
 describe("the download's progress", () => {
   for (const host of hosts) {
-    it(`tells the bytes that crossed the wire, against a total only where known: ${host.name}`, async () => {
-      const wasm = (await fs.stat(path.join(site, "mojisagashi.wasm"))).size;
+    it(`tells the bytes that crossed the wire against the program's size, or the share arrived: ${host.name}`, async () => {
+      let wasm = 0;
+      for (const part of await programParts(site)) wasm += (await fs.stat(path.join(site, part))).size;
       const served = await startSite(site, host.options);
-      // Every text the page shows under its progress bar, as it shows it.
-      const prepare = (page) =>
-        page.evaluateOnNewDocument(() => {
+      // Every text the page shows under its progress bar, as it shows it, with the frame
+      // it shows in (the frame's time, the same for everything done for one frame). The
+      // connection is slowed, so that the program takes many frames to arrive.
+      const prepare = async (page) => {
+        const cdp = await page.createCDPSession();
+        await cdp.send("Network.enable");
+        await cdp.send("Network.emulateNetworkConditions",
+                       { offline: false, latency: 20, downloadThroughput: 4e6, uploadThroughput: 1e6 });
+        await page.evaluateOnNewDocument(() => {
           window.mojiProgressTexts = [];
           new MutationObserver((records) => {
             for (const record of records) {
               if (record.target.id !== "progress-text") continue;
-              for (const node of record.addedNodes) window.mojiProgressTexts.push(node.data);
+              for (const node of record.addedNodes)
+                window.mojiProgressTexts.push({ text: node.data, frame: document.timeline.currentTime });
             }
           }).observe(document, { subtree: true, childList: true });
         });
+      };
       try {
         await withGame({ url: served.url, prepare }, async (game) => {
-          const texts = await game.page.evaluate(() => window.mojiProgressTexts);
+          const shown = await game.page.evaluate(() => window.mojiProgressTexts);
+          const texts = shown.map((each) => each.text);
           const arriving = texts.filter((text) => text !== "Loading…" && text !== "Starting…");
           assert.ok(arriving.length > 1, `the text follows the download: ${texts.join(" | ")}`);
+          // At most once a frame while the program arrives; once all of it has, at once.
+          const frames = shown.filter((each) => arriving.includes(each.text)).slice(0, -1).map((each) => each.frame);
+          assert.equal(new Set(frames).size, frames.length, `one text a frame: ${frames.join(" ")}`);
           for (const text of arriving) assert.match(text, host.progress);
           const figures = arriving.map((text) => host.figures(text.match(host.progress)));
           assert.deepEqual(figures.at(-1), host.last(wasm), "all of it, at the end");
@@ -273,7 +282,7 @@ describe("the download's progress", () => {
             }
           }
           // No figure of bytes beyond those that went onto the wire.
-          const sent = served.server.sent.get("/mojisagashi.wasm");
+          const sent = programSent(served.server);
           for (const text of arriving) {
             for (const figure of text.matchAll(/(\d+\.\d)(?= MB| \/)/g)) {
               assert.ok(Number(figure[1]) <= Number(megabytes(sent)), `${text}: ${megabytes(sent)} MB were sent`);

@@ -33,7 +33,9 @@ let gameSite;
 let portal;
 let chromium;
 before(async () => {
-  gameSite = await startSite(site);
+  // At a connection's pace, so that the program is still on its way for a while after
+  // the page around it stands, as on a first visit from afar.
+  gameSite = await startSite(site, { pace: 1e6 });
   portal = await startPortal(gameSite.url);
   chromium = await launch();
 });

@@ -12,7 +12,8 @@
 // once and kept so until it changes, as a host that keeps its files compressed sends
 // them: what a benchmark measures is the wire, not this machine's compressor.
 // `mount: "/games/moji/"` serves the folder under that path, as a site among others on
-// one host, and nothing elsewhere. The
+// one host, and nothing elsewhere. `pace` (bytes a second) sends no faster than that,
+// as a slow connection does. The
 // server counts the bytes of each path's bodies as they go onto the wire, compressed
 // where they are: `server.sent.get("/name")`; `await server.compressAll()` compresses
 // every file ahead.
@@ -67,7 +68,7 @@ function encodingFor(request, compress) {
 
 export function serve(
   folder,
-  { port = 0, compress = true, contentLength = true, cacheControl = "no-cache", mount = "/" } = {},
+  { port = 0, compress = true, contentLength = true, cacheControl = "no-cache", mount = "/", pace = 0 } = {},
 ) {
   const root = path.resolve(folder);
   const sent = new Map();
@@ -107,12 +108,13 @@ export function serve(
       response.writeHead(200, headers).end();
       return;
     }
-    if (encoding) {
-      const body = await compressedBody(file, stat, encoding);
+    if (encoding || pace) {
+      const body = encoding ? await compressedBody(file, stat, encoding) : await fs.readFile(file);
       response.writeHead(200, headers);
       // In pieces, as a stream would send it; counted as each goes to the socket.
       for (let at = 0; at < body.length && !response.destroyed; at += 65536) {
         const piece = body.subarray(at, at + 65536);
+        if (pace) await new Promise((resolve) => setTimeout(resolve, (1000 * piece.length) / pace));
         count(url.pathname, piece.length);
         if (!response.write(piece)) {
           await new Promise((resolve) => {

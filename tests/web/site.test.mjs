@@ -11,7 +11,18 @@ import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
 import { PNG } from "pngjs";
-import { isRed, oddCell, openGame, start, startSite, untilRunning, viewArea, waitFor } from "./game.mjs";
+import {
+  isRed,
+  oddCell,
+  openGame,
+  programParts,
+  programSent,
+  start,
+  startSite,
+  untilRunning,
+  viewArea,
+  waitFor,
+} from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
 import { serve } from "./serve.mjs";
 
@@ -484,17 +495,89 @@ describe("offline after the first visit", () => {
     try {
       assert.deepEqual(await untilKept(game.page), [`mojisagashi-${await workerVersion(copy.folder)}`]);
       // The worker took the page's download from the browser's cache: what crossed the
-      // wire is one gzipped program, where fetching it again would have made two.
-      const once = gzipSync(await fs.readFile(path.join(copy.folder, "mojisagashi.wasm")), { level: 6 }).length;
-      assert.equal(copy.server.sent.get("/mojisagashi.wasm"), once);
-      const kept = await game.page.evaluate(async () => {
-        const response = await (await caches.open((await caches.keys())[0])).match("mojisagashi.wasm");
-        return { type: response.headers.get("Content-Type"), bytes: (await response.arrayBuffer()).byteLength };
-      });
-      assert.deepEqual(kept, { type: "application/wasm", bytes: (await fs.stat(path.join(copy.folder, "mojisagashi.wasm"))).size });
+      // wire is each of the program's parts gzipped once, where fetching them again
+      // would have made two of each.
+      const parts = await programParts(copy.folder);
+      let once = 0;
+      for (const part of parts) once += gzipSync(await fs.readFile(path.join(copy.folder, part)), { level: 6 }).length;
+      assert.equal(programSent(copy.server), once);
+      // Each part kept whole, decoded.
+      const kept = await game.page.evaluate(async (names) => {
+        const cache = await caches.open((await caches.keys())[0]);
+        return Promise.all(names.map(async (name) => (await (await cache.match(name)).arrayBuffer()).byteLength));
+      }, parts);
+      const sizes = await Promise.all(parts.map(async (part) => (await fs.stat(path.join(copy.folder, part))).size));
+      assert.deepEqual(kept, sizes);
     } finally {
       await game.close();
       copy.server.close();
+    }
+  });
+
+  it("fetches no file over 512 KiB on a first visit, the worker's own downloads among them", async () => {
+    const copy = await siteCopy("small-files");
+    const game = await openGame(chromium, copy.url);
+    try {
+      await untilKept(game.page);
+      const fetched = [...copy.server.sent.keys()];
+      assert.ok(fetched.includes("/mojisagashi-00.wasm"), `the program was fetched: ${fetched.join(" ")}`);
+      const limit = 512 * 1024;
+      for (const [name, wire] of copy.server.sent) {
+        const file = path.join(copy.folder, name === "/" ? "index.html" : name.slice(1));
+        const { size } = await fs.stat(file);
+        assert.ok(size <= limit && wire <= limit, `${name}: ${size} bytes, ${wire} on the wire`);
+      }
+    } finally {
+      await game.close();
+      copy.server.close();
+    }
+  });
+
+  it("fetches the licences and the source only when opened, and opens them offline after", async () => {
+    const copy = await siteCopy("opened");
+    const worker = await read("sw.js");
+    const files = JSON.parse(worker.match(/^const files = (\[.*\]);$/m)[1]);
+    const onRequest = JSON.parse(worker.match(/^const onRequest = (\[.*\]);$/m)[1]);
+    const readOnly = (file) => file === "license.txt" || /^(licenses|source)\//.test(file);
+    assert.deepEqual(onRequest, files.filter(readOnly), "the licences and the source, and only those");
+    const archive = onRequest.find((file) => file.startsWith("source/"));
+    const game = await openGame(chromium, copy.url);
+    try {
+      await untilKept(game.page);
+      const asked = () => [...copy.server.sent.keys()].map((name) => name.slice(1)).filter(readOnly);
+      assert.deepEqual(asked(), [], "nothing of them on the first visit");
+      const kept = async () =>
+        (await game.page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map((r) => r.url)))
+          .map((address) => new URL(address).pathname.slice(1));
+      assert.deepEqual((await kept()).filter(readOnly), [], "nor kept");
+
+      // The player follows the page's links: the licence opens, the archive downloads.
+      const digest = async () => createHash("sha256").update(await fs.readFile(path.join(copy.folder, archive))).digest("hex");
+      const fetchArchive = () =>
+        game.page.evaluate(async (name) => {
+          const bytes = await (await fetch(name)).arrayBuffer();
+          const sum = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+          return Array.from(sum, (byte) => byte.toString(16).padStart(2, "0")).join("");
+        }, archive);
+      const readLicence = async () => {
+        await game.page.goto(new URL("license.txt", copy.url).href);
+        return game.page.evaluate(() => document.body.innerText);
+      };
+      assert.match(await readLicence(), /GNU General Public License, version 3/);
+      assert.equal(await fetchArchive(), await digest());
+      assert.deepEqual(asked().sort(), ["license.txt", archive].sort(), "each fetched once opened");
+      assert.deepEqual((await kept()).filter(readOnly).sort(), ["license.txt", archive].sort(), "and kept");
+
+      // With the host gone both open as before; what was never opened is not there.
+      copy.server.closeAllConnections();
+      await new Promise((resolve) => copy.server.close(resolve));
+      assert.match(await readLicence(), /GNU General Public License, version 3/);
+      assert.equal(await fetchArchive(), await digest());
+      const unopened = await game.page.evaluate(() => fetch("licenses/gpl-3.txt").then(() => "served", () => "not kept"));
+      assert.equal(unopened, "not kept");
+    } finally {
+      await game.close();
+      if (copy.server.listening) copy.server.close();
     }
   });
 
@@ -542,10 +625,10 @@ describe("offline after the first visit", () => {
       const first = await openGame(chromium, copy.url);
       await untilKept(first.page);
       await first.close();
-      const sent = copy.server.sent.get("/mojisagashi.wasm");
+      const sent = programSent(copy.server);
       const again = await openGame(chromium, copy.url);
       try {
-        assert.equal(copy.server.sent.get("/mojisagashi.wasm"), sent, "the program did not cross the wire again");
+        assert.equal(programSent(copy.server), sent, "the program did not cross the wire again");
         assert.ok(await again.page.evaluate(() => navigator.serviceWorker.controller !== null));
       } finally {
         await again.close();

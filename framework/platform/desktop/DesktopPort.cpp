@@ -25,6 +25,9 @@ void Port::ShowMainWindow(QWidget* window) {
     window->showMaximized();
 }
 
+// The title bar, the task bar and the window switcher.
+bool Port::ShowsWindowIcons() { return true; }
+
 // A touch screen the system lists: a tablet, or a laptop with one.
 bool Port::PointerIsFinger() {
     const QList<const QInputDevice*> devices = QInputDevice::devices();

@@ -341,6 +341,11 @@ bool BrowserPage::PointerIsCoarse() {
     return window.call<emscripten::val>("matchMedia", std::string("(pointer: coarse)"))["matches"].as<bool>();
 }
 
+bool BrowserPage::FoundWebGL2() {
+    const emscripten::val page = Page();
+    return Is(page, "object") && page["foundWebGL2"].isTrue();
+}
+
 void BrowserPage::ShowProblems(const QStringList& problems) {
     const emscripten::val page = Page();
     if (page.isUndefined()) return;
@@ -369,10 +374,24 @@ void BrowserPage::Join(QWidget* window) {
         return;
     }
     bridge->Watch(window, canvas);
-    // After Qt's own listeners on the same canvas, so that whatever Qt delivers is
-    // known by then.
-    constexpr EM_BOOL afterTargetPhase = EM_FALSE;
     const char* target = selector.c_str();
+    // Qt's plugin listens to the canvas's keys, touches, wheel and focus through
+    // Emscripten as well, and would take every key the game accepts from the browser,
+    // cancelling what the browser does with it (Escape's default among them, and Tab's
+    // way out of a portal's frame): those listeners go, and the bridge's listen alone.
+    // (Emscripten takes every listener it holds off a canvas whose WebGL context is
+    // destroyed, as the start-up check's was, which once did this by the way.)
+    emscripten_set_keydown_callback(target, nullptr, EM_FALSE, nullptr);
+    emscripten_set_keyup_callback(target, nullptr, EM_FALSE, nullptr);
+    emscripten_set_focus_callback(target, nullptr, EM_FALSE, nullptr);
+    emscripten_set_wheel_callback(target, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchstart_callback(target, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchmove_callback(target, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchend_callback(target, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchcancel_callback(target, nullptr, EM_FALSE, nullptr);
+    // After Qt's own listeners on the same canvas (its pointer listeners, which stay),
+    // so that whatever Qt delivers is known by then.
+    constexpr EM_BOOL afterTargetPhase = EM_FALSE;
     emscripten_set_keydown_callback(target, bridge, afterTargetPhase, OnKey);
     emscripten_set_keyup_callback(target, bridge, afterTargetPhase, OnKey);
     emscripten_set_touchstart_callback(target, bridge, afterTargetPhase, OnTouch);

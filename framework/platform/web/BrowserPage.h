@@ -20,6 +20,8 @@ namespace BrowserPage {
 emscripten::val ViewCanvas();
 // Whether the device's main pointer is coarse, a finger: the browser's (pointer: coarse).
 bool PointerIsCoarse();
+// Whether the page made a WebGL 2 context before it started the program.
+bool FoundWebGL2();
 // Shows `problems` in the page, in place of the game, which then does not start. A
 // browser program has no modal boxes: nothing could wait for one to be dismissed.
 void ShowProblems(const QStringList& problems);
@@ -36,9 +38,10 @@ void ShowEnded();
 //   canvas the focus on a click, tap or touch, and by itself only as a page of its own
 //   (or a frame the player gave the focus to while it loaded).
 // - The keys and touches the game answers reach its windows. Qt 6.4's browser plugin
-//   listens to the canvas's keys and touches but, in the browsers tried, delivers none
-//   of them; what it has not delivered by the time the page's own listener runs is
-//   delivered here, so nothing is taken twice. Only Escape, Tab, Enter, Space and the
+//   listens to the canvas's keys and touches too, but would cancel the browser's own
+//   meaning of every key it delivers: its listeners are taken off, and the keys and
+//   touches delivered here; what Qt delivers all the same by the time the page's own
+//   listener runs is not delivered again, so nothing is taken twice. Only Escape, Tab, Enter, Space and the
 //   arrows reach the game; every other key keeps its meaning in the page. Of those,
 //   Escape always keeps it too (whatever the browser does with it stands), Enter, Space and
 //   the arrows lose it (no scrolling, no pressing) only where the game takes them, and

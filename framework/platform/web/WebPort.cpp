@@ -26,8 +26,15 @@ void Port::SettleGraphics() {}
 // could go back to the system.
 void Port::TuneAllocator() {}
 
-// WebGL 2 or nothing: the default format already asks for it.
-std::optional<StartupCheck::TOpenGL> Port::ChooseOpenGL() { return StartupCheck::OpenGLFound(); }
+// WebGL 2 or nothing: the default format already asks for it. The game's page made a
+// WebGL 2 context before it started the program, to see that the browser can run the
+// game at all, and says so: making one more here would cost a phone as long again.
+// Elsewhere (Qt's sample page) one is made to see.
+std::optional<StartupCheck::TOpenGL> Port::ChooseOpenGL() {
+    if (BrowserPage::FoundWebGL2())
+        return StartupCheck::TOpenGL{StartupCheck::NeededOpenGLES, QStringLiteral("WebGL 2"), true};
+    return StartupCheck::OpenGLFound();
+}
 
 QString Port::NeededOpenGL() {
     return StartupCheck::Named(StartupCheck::NeededOpenGLES, true) + QStringLiteral(" (WebGL 2)");
@@ -49,6 +56,11 @@ void Port::ShowMainWindow(QWidget* window) {
     window->showFullScreen();
     BrowserPage::Join(window);
 }
+
+// The page shows its own icons (index.html's links, the manifest's), and the game's
+// window, full screen, has no title bar to show one in: reading the window's icons
+// would only hold up the start.
+bool Port::ShowsWindowIcons() { return false; }
 
 // The browser knows the device's main pointer: every browser build registers a touch
 // screen with Qt, so Qt's own list would say so on every desktop too.
