@@ -564,6 +564,43 @@ describe("the menu bar", () => {
   });
 });
 
+// What Qt for WebAssembly must keep of itself for the game to look as it does: the
+// build leaves out every feature the game does not use, and a feature left out by
+// mistake shows here as a look gone, though the game still plays.
+describe("the look Qt draws", () => {
+  it("fills the panel, outlines it and shades the buttons as the style sheet says", async () => {
+    await withGame({}, async (game) => {
+      const picture = await screenshot(game);
+      const left = game.width - panel.width;
+      // The panel's ground below the message box, and its grey outline.
+      assert.deepEqual(picture.at(left + 80, game.height - 40), [0x1a, 0x1a, 0x1a], "the panel's ground");
+      assert.deepEqual(picture.at(left, game.height - 40), [0x80, 0x80, 0x80], "the panel's outline");
+      // Start's face darkens downward, and is no panel ground.
+      const x = game.width - panel.startButton.right - 60;
+      const [top] = picture.at(x, 20);
+      const [bottom] = picture.at(x, 60);
+      assert.ok(top > bottom + 8 && bottom > 0x1a, `Start shades from ${top} down to ${bottom}`);
+    });
+  });
+
+  it("draws the bar's icons above their captions", async () => {
+    await withGame({}, async (game) => {
+      await game.page.keyboard.press("Escape");
+      await waitFor(game, (p) => barShows(p, game));
+      await sleep(500);  // the bar slides for a fifth of a second
+      const picture = await screenshot(game);
+      const isWhite = (r, g, b) => Math.min(r, g, b) > 200;
+      // Each 40 x 40 icon stands centred above its caption, in the bar's buttons: CloseMenu
+      // at its left end, Close Application at its right.
+      const icons = { CloseMenu: 75, "Close Application": game.width - 132 };
+      for (const [button, x] of Object.entries(icons)) {
+        const ink = picture.count({ x, y: game.height - 63, width: 40, height: 36 }, isWhite);
+        assert.ok(ink > 60, `${button}'s icon: ${ink} white pixels`);
+      }
+    });
+  });
+});
+
 describe("sharpness, touch and the window's shape", () => {
   it("draws at a device pixel ratio of 2, and picking hits there", async () => {
     await withGame({ dpr: 2 }, async (game) => {
