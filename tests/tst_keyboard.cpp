@@ -125,6 +125,10 @@ class TestKeyboard : public QObject {
 
     // What the view shows on screen now, drawn as it draws changes: only what changed.
     QImage Shown() const {
+        // Once every change asked for is drawn: a slow machine may still owe the frame
+        // that moved the cursor, and a part of it drawn later would be counted as stray.
+        if (!QTest::qWaitFor([this] { return !form->Viewport3D1->FramePending(); }))
+            qWarning("the view still owes a frame after 5 s");
         QCoreApplication::processEvents();
         return form->Viewport3D1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
