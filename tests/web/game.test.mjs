@@ -206,9 +206,11 @@ describe("the page", () => {
       assert.doesNotMatch(shown.text, /connection|reload/i, "nothing a reload could mend");
       assert.equal(shown.restart, false, "no button that could not help");
       assert.equal(shown.loading, false, "no progress bar");
-      // The page's own files were asked for, so requests are seen; the program was not.
+      // The page's own files were asked for, so requests are seen; the program was not
+      // (its script may be, which the page's head asks for early, but is never run).
       assert.ok(requested.some((file) => file.endsWith("/loader.js")), "requests are seen");
-      assert.deepEqual(requested.filter((file) => /\/mojisagashi(-\d+)?\.(js|wasm)$/.test(file)), []);
+      assert.deepEqual(requested.filter((file) => /\/mojisagashi(-\d+)?\.wasm$/.test(file)), []);
+      assert.equal(await page.evaluate(() => typeof window.createQtAppInstance), "undefined", "the program's script is not run");
     } finally {
       await page.close();
     }
