@@ -10,13 +10,19 @@
 // visit's DevTools trace there, for the main thread's and the compiler's share;
 // --repeats N makes N repeat visits in a row, each kept open --linger seconds after its
 // first frame, to see whether the browser keeps anything compiled for the next.
+// --first measures the first visit instead (a browser of its own, nothing cached, from
+// a host that lets the browser keep what it sends, as visits.mjs's first visit), and
+// --profile none leaves the network and the CPU as they are, as bench-web.mjs's
+// navigation to the first frame on 127.0.0.1; --viewport WxH@RATIO sets the page's size
+// (a phone's, Lighthouse's 412x823@1.75, unless said; bench-web.mjs's is 1280x800@1).
 //
 // The steps are read from outside the page: the page's resource timings, and wrappers put
 // around the WebAssembly calls and the program's factory before the page's own scripts
 // run, so that the page measured is the page players get.
 //
-// usage: node bench/web/startup.mjs SITE [--runs N] [--profile mobile|4G] [--trace DIR]
-//                                        [--repeats N] [--linger SECONDS]
+// usage: node bench/web/startup.mjs SITE [--runs N] [--profile mobile|4G|none] [--trace DIR]
+//                                        [--repeats N] [--linger SECONDS] [--first]
+//                                        [--viewport WxH@RATIO]
 import { mkdirSync, readFileSync } from "node:fs";
 import { serve } from "../../tests/web/serve.mjs";
 import { launch } from "./page-run.mjs";
@@ -31,9 +37,11 @@ const profileName = option("--profile", "mobile");
 const traceDir = option("--trace", null);
 const repeats = Number(option("--repeats", 1));
 const lingerMs = 1000 * Number(option("--linger", 0));
+const [viewWidth, viewHeight, viewRatio] = option("--viewport", "412x823@1.75").split(/[x@]/).map(Number);
+const firstOnly = args.includes("--first") && Boolean(args.splice(args.indexOf("--first"), 1));
 const [site] = args;
 if (!site) {
-  console.error("usage: node startup.mjs SITE [--runs N] [--profile mobile|4G] [--trace DIR] [--repeats N] [--linger S]");
+  console.error("usage: node startup.mjs SITE [--runs N] [--profile mobile|4G|none] [--trace DIR] [--repeats N] [--linger S] [--first]");
   process.exit(2);
 }
 if (traceDir) mkdirSync(traceDir, { recursive: true });
@@ -42,14 +50,15 @@ const instrument = readFileSync(new URL("./instrument.js", import.meta.url), "ut
 const profiles = {
   mobile: { latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8, cpu: 4 },
   "4G": { latency: 60, download: 9e6 / 8, upload: 1.5e6 / 8, cpu: 1 },
+  none: null,
 };
 const profile = profiles[profileName];
-if (!profile) {
-  console.error(`startup.mjs: no profile named ${profileName} (mobile or 4G)`);
+if (profile === undefined) {
+  console.error(`startup.mjs: no profile named ${profileName} (mobile, 4G or none)`);
   process.exit(2);
 }
-const conditions = { offline: false, latency: profile.latency, downloadThroughput: profile.download,
-                     uploadThroughput: profile.upload };
+const conditions = profile && { offline: false, latency: profile.latency, downloadThroughput: profile.download,
+                                uploadThroughput: profile.upload };
 
 // Marks of the start, in ms since the navigation, kept in window.mojiStart.
 const marks = () => {
@@ -96,7 +105,9 @@ const marks = () => {
 
 function emulate(page) {
   return (async () => {
-    await page.setViewport({ width: 412, height: 823, deviceScaleFactor: 1.75, isMobile: true, hasTouch: true });
+    const phone = viewWidth < viewHeight;
+    await page.setViewport({ width: viewWidth, height: viewHeight, deviceScaleFactor: viewRatio, isMobile: phone, hasTouch: phone });
+    if (!profile) return;
     const cdp = await page.createCDPSession();
     await cdp.send("Network.enable");
     await cdp.send("Network.emulateNetworkConditions", conditions);
@@ -104,13 +115,14 @@ function emulate(page) {
   })();
 }
 
-async function visit(browser, url, { first, trace }) {
+async function visit(browser, url, { first, measured, trace }) {
   const page = await browser.newPage();
   try {
     await page.evaluateOnNewDocument(instrument);
     await page.evaluateOnNewDocument(marks);
-    // The first visit only fills the worker's cache, unhurried; the repeat is measured.
-    if (!first) await emulate(page);
+    // Unless it is the one measured, the first visit only fills the worker's cache,
+    // unhurried.
+    if (measured) await emulate(page);
     if (trace) {
       await page.tracing.start({ path: trace, categories: [
         "devtools.timeline", "disabled-by-default-devtools.timeline", "v8", "v8.wasm", "v8.execute",
@@ -138,7 +150,7 @@ async function visit(browser, url, { first, trace }) {
       }
       return at;
     });
-    if (first) {
+    if (first && !measured) {
       await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.ready;
         while (registration.active.state !== "activated") await new Promise((resolve) => setTimeout(resolve, 100));
@@ -150,7 +162,7 @@ async function visit(browser, url, { first, trace }) {
   }
 }
 
-const host = await serve(site, { cacheControl: "no-store" });
+const host = await serve(site, { cacheControl: firstOnly ? "no-cache" : "no-store" });
 const url = `http://127.0.0.1:${host.address().port}/`;
 const samples = [];  // for each repeat visit, each run's marks
 for (let run = 1; run <= runs; ++run) {
@@ -160,7 +172,7 @@ for (let run = 1; run <= runs; ++run) {
   // the repeat visits begin.
   let measuring = false;
   const throttleWorker = async (target) => {
-    if (target.type() !== "service_worker" || !measuring) return;
+    if (target.type() !== "service_worker" || !measuring || !conditions) return;
     try {
       const cdp = await target.createCDPSession();
       await cdp.send("Network.enable");
@@ -171,12 +183,18 @@ for (let run = 1; run <= runs; ++run) {
   };
   browser.on("targetcreated", throttleWorker);
   try {
+    if (firstOnly) {
+      measuring = true;
+      const trace = traceDir && `${traceDir}/first-${run}.json`;
+      (samples[0] ??= []).push(await visit(browser, url, { first: true, measured: true, trace }));
+      continue;
+    }
     await visit(browser, url, { first: true });
     measuring = true;
     await Promise.all(browser.targets().map(throttleWorker));
     for (let repeat = 1; repeat <= repeats; ++repeat) {
       const trace = traceDir && `${traceDir}/repeat-${run}-${repeat}.json`;
-      (samples[repeat - 1] ??= []).push(await visit(browser, url, { first: false, trace }));
+      (samples[repeat - 1] ??= []).push(await visit(browser, url, { first: false, measured: true, trace }));
     }
   } finally {
     await browser.close();
@@ -194,8 +212,9 @@ samples.forEach((visits, i) => {
   const names = [...new Set(visits.flatMap((s) => Object.keys(s)))];
   const rows = names.map((name) => [name, median(visits.map((s) => s[name])), visits.map((s) => s[name])])
     .sort((a, b) => a[1] - b[1]);
-  console.log(`repeat visit ${i + 1}, ${profileName} profile, no-store host, worker in charge; ` +
-              `ms since navigation, median of ${runs}`);
+  const which = firstOnly ? "first visit, nothing cached, no-cache host"
+                          : `repeat visit ${i + 1}, no-store host, worker in charge`;
+  console.log(`${which}, ${profileName} profile; ms since navigation, median of ${runs}`);
   for (const [name, value, each] of rows) {
     const runs = each.map((v) => (v === undefined ? "-" : v.toFixed(0))).join(" ");
     console.log(`  ${name.padEnd(34)} ${value.toFixed(0).padStart(6)}   (${runs})`);

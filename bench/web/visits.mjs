@@ -1,6 +1,7 @@
 // Visits on a phone's connection: the game's site against the floor page, each opened
 // as a player opens it for the first time (nothing cached) and again (its service
-// worker in charge), on Lighthouse's mobile profile and on a 4G one. For each visit, the
+// worker in charge), on Lighthouse's mobile profile and on a 4G one, and a first visit
+// from 127.0.0.1 with nothing slowed, whose time the floor's bounds. For each visit, the
 // time from the navigation to a usable panel (its first frame drawn, then checked by a
 // tap on Start that shows a grid) and the bytes the host sent (serve.mjs's counters),
 // the first visit's including what the service worker keeps for later. Prints the table
@@ -44,16 +45,29 @@ const instrument = readFileSync(new URL("./instrument.js", import.meta.url), "ut
 
 // A phone's screen for both: Lighthouse's. Throughputs in bytes a second.
 const screen = { width: 412, height: 823, dpr: 1.75 };
+// Each profile's targets, in seconds to a usable panel (`first`, `repeat`, `brotli`: the
+// visits below) and in MB sent for the game's files on a first visit (`bytes`,
+// `brotliBytes`), or as a ratio to the floor's time (`firstRatio`).
 const profiles = [
   {
     name: "mobile",
     title: "Lighthouse's mobile profile: 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up, CPU slowed 4x",
-    latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8, cpu: 4, warmTarget: 1.0, brotli: true,
+    latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8, cpu: 4, brotli: true,
+    targets: { first: 12.5, repeat: 0.7, brotli: 10, bytes: 2.3, brotliBytes: 1.85 },
   },
   {
     name: "4G",
     title: "4G: 60 ms round trip, 9 Mbit/s down, 1.5 Mbit/s up, CPU not slowed",
-    latency: 60, download: 9e6 / 8, upload: 1.5e6 / 8, cpu: 1, warmTarget: 0.4, brotli: false,
+    latency: 60, download: 9e6 / 8, upload: 1.5e6 / 8, cpu: 1, brotli: false,
+    targets: { first: 2.2, repeat: 0.25 },
+  },
+  {
+    // The page on this machine itself, nothing slowed: what the start costs beside the
+    // floor's, without a network to hide it.
+    name: "127.0.0.1",
+    title: "127.0.0.1: no network delay, CPU not slowed; first visit only",
+    latency: 0, download: -1, upload: -1, cpu: 1, brotli: false, firstOnly: true,
+    targets: { firstRatio: 1.5 },
   },
 ];
 
@@ -200,6 +214,7 @@ for (let run = 1; run <= runs; ++run) {
       const key = (visitName) => `${profile.name} ${name} ${visitName}`;
       await inFreshBrowser(profile, async (browser) =>
         keep(key("first"), await measured(browser, name, hosts[name].cached, profile, true)));
+      if (profile.firstOnly) continue;
       await inFreshBrowser(profile, async (browser) => {
         keep(key("first, no-store"), await measured(browser, name, hosts[name].noStore, profile, true));
         keep(key("repeat"), await measured(browser, name, hosts[name].noStore, profile, false));
@@ -233,16 +248,26 @@ for (const profile of profiles) {
                  `medians of ${runs}`);
   for (const [title, visitName] of visits) {
     if (!samples[`${profile.name} game ${visitName}`]) continue;
-    const target = visitName === "repeat"
-      ? { text: `game <= ${profile.warmTarget.toFixed(1)} s`, met: (game) => game !== null && game <= profile.warmTarget }
-      : undefined;
+    const { targets } = profile;
+    const seconds = { first: targets.first, repeat: targets.repeat, "first, brotli": targets.brotli }[visitName];
+    let target;
+    if (seconds !== undefined) {
+      target = { text: `game <= ${seconds} s`, met: (game) => game !== null && game <= seconds };
+    } else if (visitName === "first" && targets.firstRatio !== undefined) {
+      target = { text: `game <= ${targets.firstRatio} x floor`,
+                 met: (game, floor) => game !== null && game <= targets.firstRatio * floor };
+    }
+    const megabytes = { first: targets.bytes, "first, brotli": targets.brotliBytes }[visitName];
+    const bytesTarget = megabytes === undefined ? undefined
+      : { text: `game <= ${megabytes} MB`, met: (game) => game !== null && game <= megabytes };
     report.note(title);
     report.row("  navigation to usable panel, s", ...figure(profile, visitName, (r) => r.seconds), { digits: 2, target });
     // Each run's time beside the median, for a figure near its target tells more so.
     const each = (name) => samples[`${profile.name} ${name} ${visitName}`]
       .map((r) => (r.seconds === null ? "-" : r.seconds.toFixed(2))).join(" ");
     report.note(`    each run, s: game ${each("game")}; floor ${each("floor")}`);
-    report.row("  sent by the host, MB", ...figure(profile, visitName, (r) => r.total / 1e6), { digits: 3 });
+    report.row("  sent by the host, MB", ...figure(profile, visitName, (r) => r.total / 1e6),
+               { digits: 3, target: bytesTarget });
     report.row("  of it the program (.wasm), MB", ...figure(profile, visitName, (r) => r.program / 1e6), { digits: 3 });
   }
 }
