@@ -430,9 +430,12 @@
   // Without one the page plays online as before, and says nothing about it.
   function keepForOffline() {
     if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol)) return;
-    navigator.serviceWorker.register("sw.js").catch((error) => {
-      console.info("The game is not kept for offline play: " + error.message);
-    });
+    // A worker already in charge is asked to fetch again whatever its cache has lost
+    // (sw.js), now that the player's own downloads are done.
+    navigator.serviceWorker.register("sw.js").then(
+      (registration) => registration.active?.postMessage("mend"),
+      (error) => console.info("The game is not kept for offline play: " + error.message),
+    );
   }
 
   start();
