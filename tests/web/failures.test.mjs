@@ -1,11 +1,13 @@
-// What the page says where the game cannot load or stops, in Debian's headless Chromium:
+// What the page says where the game cannot load or stops, in Debian's headless Chromium
+// (and a Firefox without service workers, on the display test-web.sh gives it):
 // the true cause in the page's words, never the engine's, "check the connection" only
 // where it is the connection, and a Reload that recovers where a reload can. Run by
 // scripts/test-web.sh, which builds and names the site.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { click, openGame, panel, programParts, start, startSite, untilDrawn, viewArea } from "./game.mjs";
+import { click, isRed, oddCell, openGame, panel, programParts, start, startSite, untilDrawn, viewArea, waitFor } from "./game.mjs";
 import { launch } from "./engines/chromium.mjs";
+import { launch as launchFirefox } from "./engines/firefox.mjs";
 
 const site = process.env.MOJI_WEB_SITE;
 if (!site) throw new Error("MOJI_WEB_SITE names the site folder to test (scripts/test-web.sh sets it)");
@@ -253,6 +255,31 @@ describe("a browser that cannot run the game", () => {
       assert.equal(shown.button, null);
     } finally {
       await page.close();
+      server.close();
+    }
+  });
+});
+
+describe("a browser without service workers", () => {
+  it("plays online and says nothing of it, as Firefox's private windows do", async () => {
+    const { server, url } = await startSite(site);
+    // As a private window: Firefox offers the page no service worker at all.
+    const firefox = await launchFirefox({ prefs: { "dom.serviceWorkers.enabled": false } });
+    try {
+      const game = await openGame(firefox, url);
+      try {
+        assert.equal(await game.evaluate(() => "serviceWorker" in navigator), false, "no service workers here");
+        const view = viewArea(game);
+        const odd = oddCell(await start(game, view), view, 4);
+        await game.click(odd.x, odd.y);
+        await waitFor(game, (p) => p.count(odd.rect, isRed) > 100);
+        assert.doesNotMatch(await game.evaluate(() => document.body.innerText), /offline|storage|error/i);
+        assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
+      } finally {
+        await game.close();
+      }
+    } finally {
+      await firefox.close();
       server.close();
     }
   });
