@@ -90,6 +90,11 @@
   // A failure whose cause the loader knows where it meets it: a file that did not
   // arrive, arrived in part, or that the server refused.
   const failure = (cause, details) => Object.assign(new Error(cause), { mojiCause: { cause, ...details } });
+  // A program that arrived but could not start: what stopped it, unless a policy did.
+  const notStarted = (error) => {
+    const detail = String(error?.message ?? error);
+    return Object.assign(new Error(detail), { mojiCause: { cause: "notStarted", detail } });
+  };
 
   const reloadLater = "Reload the page in a while: the site may be in the middle of an update.";
   const notHere = "The game cannot run here until whoever runs the site allows it.";
@@ -189,6 +194,7 @@
       ],
     ],
     notProgram: ({ file }) => ["failed", ["The game could not be loaded: " + file + " is not the game's program.", reloadLater]],
+    notStarted: ({ detail }) => ["failed", ["The game could not start: " + detail + ".", "Reload the page."]],
     stopped: ({ detail }) => [
       "crashed",
       ["The game stopped because of an error" + (detail ? ": " + detail : "") + ".", "Reload the page to play again."],
@@ -568,7 +574,7 @@
         instantiateWasm(imports, successCallback) {
           WebAssembly.instantiate(module, imports).then(
             (instance) => successCallback(instance, module),
-            (error) => showLoadFailure(error),
+            (error) => showLoadFailure(notStarted(error)),
           );
           return {};
         },
@@ -580,7 +586,7 @@
         onExit: () => window.mojiPage.showEnded(),
       });
     } catch (error) {
-      if (!ended) showLoadFailure(error);
+      if (!ended) showLoadFailure(notStarted(error));
       return;
     }
     // Keys reach the game once its canvas has the focus: taken at once on a page of its
