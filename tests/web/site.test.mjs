@@ -764,6 +764,35 @@ describe("offline after the first visit", () => {
     });
   }
 
+  // What a host may do to a repeat visit's downloads, none of which reaches the player:
+  // the worker's cache answers.
+  const hostFailures = [
+    {
+      name: "the program's parts gone from the host",
+      fail: async (copy) => {
+        for (const part of await programParts(copy.folder)) await fs.rm(path.join(copy.folder, part));
+      },
+    },
+    { name: "every download cut short", fail: (copy, host) => (host.cut = true) },
+  ];
+  for (const [index, { name, fail }] of hostFailures.entries()) {
+    it(`plays a repeat visit from its cache whatever the host does: ${name}`, async () => {
+      const host = { cut: false };
+      const copy = await siteCopy(`host-${index}`, { cut: () => (host.cut ? 1000 : undefined) });
+      const game = await openGame(chromium, copy.url);
+      try {
+        await untilKept(game.page);
+        await fail(copy, host);
+        await reload(game);
+        await playStage1(game);
+        assert.equal(await game.page.evaluate(() => document.body.dataset.state), "running");
+      } finally {
+        await game.close();
+        copy.server.close();
+      }
+    });
+  }
+
   // Storage the browser will not give: the game plays online, and the page says
   // nothing of it.
   const refusals = [
