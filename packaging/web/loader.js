@@ -72,15 +72,183 @@
     setState(state);
   }
 
-  function showLoadFailure(what) {
-    showMessage(
+  // The page in the words of cause `name` (of `causes`), told `details` of it, with a
+  // button of `restartLabel` where a reload may mend it.
+  function showCause(name, details = {}, restartLabel) {
+    const [state, lines] = causes[name](details);
+    showMessage(state, lines, restartLabel);
+  }
+
+  // What the site's security policy refused the page, as the browser tells it: the
+  // only way to know that a download failed, or the program could not be compiled or
+  // start, because a policy forbade it rather than for want of a connection.
+  const refused = [];
+  document.addEventListener("securitypolicyviolation", (event) =>
+    refused.push({ directive: event.effectiveDirective || event.violatedDirective, blocked: event.blockedURI }),
+  );
+
+  // A failure whose cause the loader knows where it meets it: a file that did not
+  // arrive, arrived in part, or that the server refused.
+  const failure = (cause, details) => Object.assign(new Error(cause), { mojiCause: { cause, ...details } });
+  // A program that arrived but could not start: what stopped it, unless a policy did.
+  const notStarted = (error) => {
+    const detail = String(error?.message ?? error);
+    return Object.assign(new Error(detail), { mojiCause: { cause: "notStarted", detail } });
+  };
+
+  const reloadLater = "Reload the page in a while: the site may be in the middle of an update.";
+  const notHere = "The game cannot run here until whoever runs the site allows it.";
+
+  // What each policy refusal took from the page, by the directive that refused it.
+  function policyRefusal({ directive, blocked }) {
+    if (blocked === "wasm-eval") {
+      return "forbids compiling WebAssembly, which the game is made of: its script-src does not allow 'wasm-unsafe-eval'";
+    }
+    if (blocked === "eval") {
+      return "forbids the code the game's program makes as it starts: its script-src does not allow 'unsafe-eval'";
+    }
+    const what = {
+      "connect-src": "the downloads of the game's files",
+      "script-src": "the game's program script",
+      "script-src-elem": "the game's program script",
+    }[directive];
+    return "forbids " + (what ?? "what the game needs") + ": its " + directive + " does not allow " + (blocked || "it");
+  }
+
+  const currentBrowser = "a current version of Chrome, Edge, Firefox or Safari";
+
+  // Every cause the page names for a game that cannot run or has stopped, and its
+  // words: the one place they are said. Each gives the page's state and its lines.
+  const causes = {
+    noWebAssembly: () => [
+      "unsupported",
+      ["This browser cannot run WebAssembly, which the game is made of.", "Open the game in " + currentBrowser + "."],
+    ],
+    noWebGL2: () => [
+      "unsupported",
+      [
+        "This browser offers no WebGL 2, which the game draws its 3D characters with.",
+        "Turn on hardware acceleration (graphics acceleration) in the browser's settings and restart the " +
+          "browser, or open the game in " + currentBrowser + ".",
+      ],
+    ],
+    // Opened from a file, as the unpacked zip's index.html by a double click.
+    unserved: () => [
+      "unserved",
+      [
+        "The game must be served by a web server: a browser does not run it from a file opened on this computer.",
+        "Put this folder on any static web host, or serve it from this computer: run",
+        [{ code: "python3 -m http.server" }],
+        ["in this folder, then open ", { code: "http://localhost:8000/" }, " in the browser."],
+      ],
+    ],
+    incomplete: () => ["failed", ["The game could not be loaded: the download was incomplete.", "Reload the page to download it again."]],
+    damaged: () => [
+      "failed",
+      ["The game could not be loaded: the download arrived damaged.", "Reload the page to download it again."],
+    ],
+    connection: ({ file }) => [
+      "failed",
+      ["The game could not be loaded: " + file + " did not arrive.", "Check the connection and reload the page."],
+    ],
+    // `keeping`: whether the game is kept for offline play after an online visit
+    // ("later"), cannot be on this site ("never": no service workers, no secure origin),
+    // or is refused the storage ("refused").
+    offline: ({ keeping }) => [
+      "failed",
+      {
+        later: [
+          "The game could not be loaded: this device is offline.",
+          "The game plays offline once it has been loaded here online. Connect to the internet and reload the page.",
+        ],
+        never: [
+          "The game could not be loaded: this device is offline, and this browser cannot keep the game for " +
+            "offline play on this site.",
+          "Connect to the internet and reload the page.",
+        ],
+        refused: [
+          "The game could not be loaded: this device is offline, and this browser keeps nothing of the game " +
+            "for offline play, as it refuses this site storage.",
+          "Connect to the internet and reload the page. To play offline, allow this site to store data in the " +
+            "browser's settings.",
+        ],
+      }[keeping],
+    ],
+    server: ({ file, status }) => [
       "failed",
       [
-        "The game could not be loaded: " + what + ".",
-        "Check the connection and reload the page.",
+        "The game could not be loaded: the site answered " + status + " for " + file + ".",
+        status >= 500 ? "The site's server has a problem. Reload the page in a while." : reloadLater,
       ],
-      "Reload",
-    );
+    ],
+    policy: (refusal) => [
+      "failed",
+      ["The game could not be loaded: this site's security policy (its Content-Security-Policy) " + policyRefusal(refusal) + ".", notHere],
+    ],
+    sandbox: () => [
+      "failed",
+      [
+        "The game could not be loaded: the page around it keeps it in a sandbox that forbids it to fetch its " +
+          "own files (a frame that allows scripts but not its own origin).",
+        notHere,
+      ],
+    ],
+    notProgram: ({ file }) => ["failed", ["The game could not be loaded: " + file + " is not the game's program.", reloadLater]],
+    notStarted: ({ detail }) => ["failed", ["The game could not start: " + detail + ".", "Reload the page."]],
+    stopped: ({ detail }) => [
+      "crashed",
+      ["The game stopped because of an error" + (detail ? ": " + detail : "") + ".", "Reload the page to play again."],
+    ],
+    unknown: ({ detail }) => ["failed", ["The game could not be loaded: " + detail + ".", "Reload the page."]],
+  };
+
+  // Whether the game can be kept for offline play here (keepForOffline): "later", once
+  // online, "never", or "refused" where the browser refuses the site storage.
+  async function offlineKeeping() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext || typeof caches !== "object") return "never";
+    try {
+      await caches.keys();
+      return "later";
+    } catch {
+      return "refused";
+    }
+  }
+
+  // The cause of `error`, as far as the page can tell it: what a policy refused comes
+  // first, whatever the error says, and a file that did not arrive is told apart by
+  // where the page is (a sandbox, offline) before the connection is blamed.
+  async function causeOf(error) {
+    const known = error?.mojiCause;
+    const text = String(error?.message ?? error);
+    if (known?.cause === "server" || known?.cause === "stopped") return known;
+    // Only what play needs: a refused worker or icon leaves the game playing online.
+    const refusal = refused.find(({ directive }) => /^(script|connect)-src/.test(directive));
+    if (refusal) return { cause: "policy", ...refusal };
+    if (/Content.Security.Policy/i.test(text)) {
+      return { cause: "policy", directive: "script-src", blocked: /WebAssembly/i.test(text) ? "wasm-eval" : "eval" };
+    }
+    if (known?.cause === "network") {
+      if (self.origin === "null") return { cause: "sandbox" };
+      if (!navigator.onLine) return { cause: "offline", keeping: await offlineKeeping() };
+      return { cause: "connection", file: known.file };
+    }
+    if (known) return known;
+    if (typeof WebAssembly === "object" && error instanceof WebAssembly.CompileError) return { cause: "damaged" };
+    return { cause: "unknown", detail: text };
+  }
+
+  // The page after a failure, in the words of its cause. The browser tells of a
+  // policy's refusal in an event of its own, which may come a moment after the error:
+  // the page waits that moment before it names the cause.
+  async function showFailure(error) {
+    await new Promise((resolve) => setTimeout(resolve));
+    const cause = await causeOf(error);
+    showCause(cause.cause, cause, "Reload");
+  }
+
+  // `what`: the error that stopped the load, or a text that says what failed.
+  function showLoadFailure(what) {
+    showFailure(typeof what === "string" ? new Error(what) : what);
   }
 
   // What the program calls: its one caller is framework/platform/web/BrowserPage.cpp,
@@ -112,24 +280,26 @@
 
   panel.restart.addEventListener("click", () => location.reload());
 
-  function browserProblem() {
-    if (typeof WebAssembly !== "object") {
-      return [
-        "This browser cannot run WebAssembly, which the game is made of.",
-        "Open the game in a current version of Chrome, Edge, Firefox or Safari.",
-      ];
+  // A program that stops after it started: a trap in its WebAssembly ("null function",
+  // "unreachable", memory out of bounds) thrown out of whatever called into it, a timer,
+  // an event, a frame. Its window stays as it was, or dark, and nothing answers any more:
+  // the page says so instead, with a way to start again.
+  const stoppedProgram = (error) =>
+    (typeof WebAssembly === "object" && error instanceof WebAssembly.RuntimeError) || /wasm:\/\//.test(error?.stack ?? "");
+  const whenStopped = (error) => {
+    if (body.dataset.state === "running" && stoppedProgram(error)) {
+      showLoadFailure(failure("stopped", { detail: String(error.message ?? error) }));
     }
+  };
+  window.addEventListener("error", (event) => whenStopped(event.error));
+  window.addEventListener("unhandledrejection", (event) => whenStopped(event.reason));
+
+  // What the browser lacks of what the game is made of and draws with: the cause's name.
+  function browserProblem() {
+    if (typeof WebAssembly !== "object") return "noWebAssembly";
     const probe = document.createElement("canvas");
     window.mojiPage.foundWebGL2 = probe.getContext("webgl2") !== null;
-    if (!window.mojiPage.foundWebGL2) {
-      return [
-        "This browser offers no WebGL 2, which the game draws its 3D characters with.",
-        "Turn on hardware acceleration (graphics acceleration) in the browser's settings " +
-          "and restart the browser, or open the game in a current version of Chrome, Edge, " +
-          "Firefox or Safari.",
-      ];
-    }
-    return null;
+    return window.mojiPage.foundWebGL2 ? null : "noWebGL2";
   }
 
   // Once the page has been shown: its first contentful paint, where the browser tells
@@ -163,7 +333,7 @@
       const script = document.createElement("script");
       script.src = src;
       script.onload = resolve;
-      script.onerror = () => reject(new Error(src + " did not arrive"));
+      script.onerror = () => reject(failure("network", { file: src }));
       document.body.appendChild(script);
     });
   }
@@ -213,26 +383,35 @@
   // they come, for a bar that would not move, kept the page's thread longer than the
   // worker took to send them. From `kept`, a cache, where it holds the part.
   async function fetchPart(name, progress, { signal, whole, kept }) {
-    let response;
+    // What the cache cannot give (storage refused it, or it has gone) comes from the
+    // network.
+    let response = kept && (await kept.match(name).catch(() => undefined));
     try {
-      response = (kept && (await kept.match(name))) || (await fetch(name, { signal }));
+      response ||= await fetch(name, { signal });
     } catch (error) {
-      throw new Error(name + " could not be fetched (" + error.message + ")");
+      if (error.name === "AbortError") throw error;
+      throw failure("network", { file: name });
     }
-    if (!response.ok) throw new Error(name + " answered " + response.status);
+    if (!response.ok) throw failure("server", { file: name, status: response.status });
     progress.answered(response);
-    if (!response.body || whole) {
-      const bytes = new Uint8Array(await response.arrayBuffer());
-      progress.arrived(bytes.length);
-      return [bytes];
-    }
-    const reader = response.body.getReader();
-    const chunks = [];
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) return chunks;
-      chunks.push(value);
-      progress.arrived(value.length);
+    // A body that breaks off on its way is a download cut short.
+    try {
+      if (!response.body || whole) {
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        progress.arrived(bytes.length);
+        return [bytes];
+      }
+      const reader = response.body.getReader();
+      const chunks = [];
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) return chunks;
+        chunks.push(value);
+        progress.arrived(value.length);
+      }
+    } catch (error) {
+      if (error.name === "AbortError") throw error;
+      throw failure("incomplete", { file: name });
     }
   }
 
@@ -266,6 +445,10 @@
     const chunks = (await Promise.all(parts)).flat();
     progress.done();
     const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+    // A body that ended early without the connection saying so (a host or a proxy that
+    // stopped sending) or that is not what the site was made with: the compiler would
+    // only say that some section of it runs past the end.
+    if (bytes.length !== total) throw failure(bytes.length < total ? "incomplete" : "damaged");
     let offset = 0;
     for (const chunk of chunks) {
       bytes.set(chunk, offset);
@@ -380,17 +563,11 @@
       loading?.catch(() => {});
     }
     if (problem) {
-      showMessage("unsupported", problem);
+      showCause(problem);
       return;
     }
     if (!served) {
-      showMessage("unserved", [
-        "The game must be served by a web server: a browser does not run it from a file " +
-          "opened on this computer.",
-        "Put this folder on any static web host, or serve it from this computer: run",
-        [{ code: "python3 -m http.server" }],
-        ["in this folder, then open ", { code: "http://localhost:8000/" }, " in the browser."],
-      ]);
+      showCause("unserved");
       return;
     }
     panel.loading.hidden = false;
@@ -400,18 +577,18 @@
       [, module] = await loading;
     } catch (error) {
       if (!problem) {
-        showLoadFailure(error.message);
+        showLoadFailure(error);
         return;
       }
     }
     if (problem) {
-      showMessage("unsupported", problem);
+      showCause(problem);
       return;
     }
     setProgress(0.95, "Starting…");
     keepForOffline();
     if (typeof window.createQtAppInstance !== "function") {
-      showLoadFailure(program.name + ".js is not the game's program");
+      showLoadFailure(failure("notProgram", { file: program.name + ".js" }));
       return;
     }
     const canvas = makeCanvas();
@@ -422,7 +599,7 @@
         instantiateWasm(imports, successCallback) {
           WebAssembly.instantiate(module, imports).then(
             (instance) => successCallback(instance, module),
-            (error) => showLoadFailure("the program could not start (" + error.message + ")"),
+            (error) => showLoadFailure(notStarted(error)),
           );
           return {};
         },
@@ -430,16 +607,11 @@
         print: (text) => console.log(text),
         // What the program reports on stderr: Qt's warnings among them.
         printErr: (text) => console.warn(text),
-        onAbort: (what) =>
-          showMessage(
-            "crashed",
-            ["The game stopped because of an error" + (what ? ": " + what : "") + "."],
-            "Reload",
-          ),
+        onAbort: (what) => showLoadFailure(failure("stopped", { detail: what })),
         onExit: () => window.mojiPage.showEnded(),
       });
     } catch (error) {
-      if (!ended) showLoadFailure("the program could not start (" + error.message + ")");
+      if (!ended) showLoadFailure(notStarted(error));
       return;
     }
     // Keys reach the game once its canvas has the focus: taken at once on a page of its
@@ -455,9 +627,12 @@
   // Without one the page plays online as before, and says nothing about it.
   function keepForOffline() {
     if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol)) return;
-    navigator.serviceWorker.register("sw.js").catch((error) => {
-      console.info("The game is not kept for offline play: " + error.message);
-    });
+    // A worker already in charge is asked to fetch again whatever its cache has lost
+    // (sw.js), now that the player's own downloads are done.
+    navigator.serviceWorker.register("sw.js").then(
+      (registration) => registration.active?.postMessage("mend"),
+      (error) => console.info("The game is not kept for offline play: " + error.message),
+    );
   }
 
   start();

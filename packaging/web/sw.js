@@ -7,6 +7,15 @@
 // after the old one's pages are closed, never in the middle of a game: it neither skips
 // waiting nor claims open pages. The install writes the version, the file lists and
 // the files' digests in (StampServiceWorker.cmake).
+//
+// Its cache can vanish under it, or lose files: the player's tools delete a site's
+// storage, and browsers do it themselves when the disk runs short. The worker then
+// mends it: what the page asks for that the cache lacks comes from the network and is
+// kept where its bytes are this build's, and once the page has its program it asks the
+// worker to fetch whatever else is missing, so that the next visit plays offline again.
+// Storage refused (a full disk, a quota, a browser that keeps nothing for the site)
+// only means nothing is kept: every answer then comes from the network, as without a
+// worker.
 "use strict";
 
 const version = "unstamped";
@@ -71,7 +80,13 @@ async function precache() {
       }),
   );
   const cache = await caches.open(cacheName);
-  await Promise.all(kept.map(([name, response]) => cache.put(name, response)));
+  try {
+    await Promise.all(kept.map(([name, response]) => cache.put(name, response)));
+  } catch (error) {
+    // Storage refused part way (a quota, a full disk): nothing of it is left behind.
+    await caches.delete(cacheName);
+    throw error;
+  }
 }
 
 self.addEventListener("install", (event) => event.waitUntil(precache()));
@@ -86,21 +101,41 @@ self.addEventListener("activate", (event) => {
   );
 });
 
-// A file kept once opened: from the cache where it was opened before, else from the
-// network, and kept where its bytes are this build's. Whatever else the host sends goes
-// to the player as it came, kept by no one.
-async function opened(cache, name, request) {
-  const cached = await cache.match(name);
-  if (cached) return cached;
+// Whether this worker is still the one that answers the site's pages: once a new
+// build's worker has taken over, this one must not bring its own cache back.
+const inCharge = () => !self.serviceWorker || self.serviceWorker.state === "activated";
+
+// Keeps a file under this build's name where its bytes are this build's. Storage
+// refused is no failure of the answer: the file just stays unkept.
+async function keepIfThisBuilds(name, response) {
+  try {
+    const bytes = await response.arrayBuffer();
+    if ((await sha256(bytes)) !== digests[files.indexOf(name)] || !inCharge()) return;
+    await (await caches.open(cacheName)).put(name, keepable(response, bytes));
+  } catch {
+    // Not kept: a cut download, or storage refused. A later visit tries again.
+  }
+}
+
+// A file from the cache; where the cache lacks it (a licence opened for the first time,
+// or a file lost with the cache), from the network, as without a worker, and kept where
+// its bytes are this build's before the page has it, so that what the player saw opens
+// again offline at once. Whatever else the host sends goes to the player as it came,
+// kept by no one.
+async function answer(name, request) {
+  try {
+    const cached = await (await caches.open(cacheName)).match(name);
+    if (cached) return cached;
+  } catch {
+    // Storage refused: the network answers.
+  }
   const response = await fetch(request);
-  if (!response.ok) return response;
-  const bytes = await response.clone().arrayBuffer();
-  if ((await sha256(bytes)) === digests[files.indexOf(name)]) await cache.put(name, keepable(response, bytes));
+  if (response.ok) await keepIfThisBuilds(name, response.clone());
   return response;
 }
 
-// The site's own files from the cache; anything else, or a file the cache lost, from the
-// network as without a worker.
+// The site's own files from the cache; anything else from the network as without a
+// worker.
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET") return;
@@ -109,10 +144,39 @@ self.addEventListener("fetch", (event) => {
   let name = url.pathname.slice(scope.pathname.length);
   if (name === "" || name.endsWith("/")) name += "index.html";
   if (!files.includes(name)) return;
-  const answer = caches.open(cacheName);
-  event.respondWith(
-    onRequest.includes(name)
-      ? answer.then((cache) => opened(cache, name, request))
-      : answer.then((cache) => cache.match(name)).then((cached) => cached || fetch(request)),
+  event.respondWith(answer(name, request));
+});
+
+// The files play needs that the cache has lost, fetched again (from the browser's own
+// cache where the page has just downloaded them) and kept each as it comes where it is
+// this build's. One mending at a time; the page asks for it each visit, once its
+// program has arrived, so that the worker's downloads wait for the player's.
+let mending = null;
+async function mend() {
+  if (!inCharge()) return;
+  const cache = await caches.open(cacheName);
+  const held = new Set((await cache.keys()).map((request) => new URL(request.url).pathname.slice(scope.pathname.length)));
+  const missing = files.filter((name) => !onRequest.includes(name) && !held.has(name));
+  await Promise.all(
+    missing.map(async (name) => {
+      try {
+        const { response, bytes } = await thisBuilds(name, digests[files.indexOf(name)]);
+        if (inCharge()) await cache.put(name, keepable(response, bytes));
+      } catch {
+        // Not to be had now (offline, another build on the host, storage refused): the
+        // next visit tries again.
+      }
+    }),
   );
+  // Taken over meanwhile by a new build, whose activation dropped this cache: not left
+  // standing beside the new one's.
+  if (!inCharge()) await caches.delete(cacheName);
+}
+
+self.addEventListener("message", (event) => {
+  if (event.data !== "mend") return;
+  mending ??= mend()
+    .catch(() => {})
+    .finally(() => (mending = null));
+  event.waitUntil(mending);
 });

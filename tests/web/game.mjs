@@ -42,9 +42,7 @@ export async function openGame(session, url, { width = 1280, height = 800, dpr =
   try {
     if (prepare) await prepare(tab.page);
     await tab.goto(url);
-    await untilRunning(game);
-    // Drawn once the panel's colour stands where the page's own background was.
-    await waitFor(game, (image) => image.isPanel(width - 20, height - 20), 30_000);
+    await untilDrawn(game);
   } catch (error) {
     await tab.close();
     throw error;
@@ -59,6 +57,13 @@ export async function untilRunning(game, timeout = 60_000) {
     if (Date.now() > deadline) throw new Error("the game never ran");
     await sleep(250);
   }
+}
+
+// Until the page has started the game's program and its window has drawn: the panel's
+// colour stands where the page's own background was.
+export async function untilDrawn(game) {
+  await untilRunning(game);
+  await waitFor(game, (image) => image.isPanel(game.width - 20, game.height - 20), 30_000);
 }
 
 // The page as a picture: RGBA pixels at device resolution, read by CSS coordinates.

@@ -13,7 +13,10 @@
 // them: what a benchmark measures is the wire, not this machine's compressor.
 // `mount: "/games/moji/"` serves the folder under that path, as a site among others on
 // one host, and nothing elsewhere. `pace` (bytes a second) sends no faster than that,
-// as a slow connection does. The
+// as a slow connection does. `headers` are sent with every file, as a host's policy
+// headers are (`{ "Content-Security-Policy": "…" }`). `cut(pathname)`, called for each
+// request, gives a number of body bytes after which the connection drops, as a
+// connection lost mid-download does, or nothing for the whole file. The
 // server counts the bytes of each path's bodies as they go onto the wire, compressed
 // where they are: `server.sent.get("/name")`; `await server.compressAll()` compresses
 // every file ahead.
@@ -68,7 +71,16 @@ function encodingFor(request, compress) {
 
 export function serve(
   folder,
-  { port = 0, compress = true, contentLength = true, cacheControl = "no-cache", mount = "/", pace = 0 } = {},
+  {
+    port = 0,
+    compress = true,
+    contentLength = true,
+    cacheControl = "no-cache",
+    mount = "/",
+    pace = 0,
+    headers: extraHeaders = {},
+    cut = () => undefined,
+  } = {},
 ) {
   const root = path.resolve(folder);
   const sent = new Map();
@@ -95,6 +107,7 @@ export function serve(
     const headers = {
       "Content-Type": types[extension] ?? "application/octet-stream",
       "Cache-Control": cacheControl,
+      ...extraHeaders,
     };
     const stat = await fs.stat(file);
     const encoding = compressible.has(extension) ? encodingFor(request, compress) : null;
@@ -108,8 +121,10 @@ export function serve(
       response.writeHead(200, headers).end();
       return;
     }
-    if (encoding || pace) {
-      const body = encoding ? await compressedBody(file, stat, encoding) : await fs.readFile(file);
+    const cutAt = cut(url.pathname);
+    if (encoding || pace || cutAt !== undefined) {
+      const whole = encoding ? await compressedBody(file, stat, encoding) : await fs.readFile(file);
+      const body = cutAt === undefined ? whole : whole.subarray(0, cutAt);
       response.writeHead(200, headers);
       // In pieces, as a stream would send it; counted as each goes to the socket.
       for (let at = 0; at < body.length && !response.destroyed; at += 65536) {
@@ -126,7 +141,10 @@ export function serve(
           });
         }
       }
-      response.end();
+      // A cut: what was written still goes, then the connection closes with the body
+      // unfinished.
+      if (cutAt === undefined) response.end();
+      else response.socket?.end();
       return;
     }
     response.writeHead(200, headers);

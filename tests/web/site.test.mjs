@@ -19,7 +19,7 @@ import {
   programSent,
   start,
   startSite,
-  untilRunning,
+  untilDrawn,
   viewArea,
   waitFor,
 } from "./game.mjs";
@@ -446,6 +446,19 @@ describe("offline after the first visit", () => {
   const workerVersion = async (folder) =>
     (await fs.readFile(path.join(folder, "sw.js"), "utf8")).match(/^const version = "([0-9a-f]+)";$/m)[1];
 
+  // The game's page reloaded, until its window has drawn again.
+  async function reload(game) {
+    await game.page.reload();
+    await untilDrawn(game);
+  }
+
+  // The game reloaded with the network gone, and played to its find.
+  async function playsOffline(game) {
+    await game.page.setOfflineMode(true);
+    await reload(game);
+    await playStage1(game);
+  }
+
   // The game played to its find: Start, the odd character clicked, and it turns red.
   async function playStage1(game) {
     const view = viewArea(game);
@@ -605,11 +618,7 @@ describe("offline after the first visit", () => {
     const game = await openGame(chromium, copy.url);
     try {
       assert.deepEqual(await untilKept(game.page), [`mojisagashi-${await workerVersion(copy.folder)}`]);
-      await game.page.setOfflineMode(true);
-      await game.page.reload();
-      await untilRunning(game);
-      await waitFor(game, (p) => p.isPanel(game.width - 20, game.height - 20), 30_000);
-      await playStage1(game);
+      await playsOffline(game);
       assert.ok(await game.page.evaluate(() => navigator.serviceWorker.controller !== null), "the worker answered");
       assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
     } finally {
@@ -691,11 +700,7 @@ describe("offline after the first visit", () => {
         };
       });
       assert.deepEqual({ scope, startUrl, manifestScope }, { scope: at, startUrl: at, manifestScope: at });
-      await game.page.setOfflineMode(true);
-      await game.page.reload();
-      await untilRunning(game);
-      await waitFor(game, (p) => p.isPanel(game.width - 20, game.height - 20), 30_000);
-      await playStage1(game);
+      await playsOffline(game);
       assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
     } finally {
       await game.page.setOfflineMode(false);
@@ -703,6 +708,147 @@ describe("offline after the first visit", () => {
       copy.server.close();
     }
   });
+
+  // The files the worker keeps for play, as its list names them.
+  async function keptForPlay(folder) {
+    const worker = await fs.readFile(path.join(folder, "sw.js"), "utf8");
+    const onRequest = JSON.parse(worker.match(/^const onRequest = (\[.*\]);$/m)[1]);
+    return JSON.parse(worker.match(/^const files = (\[.*\]);$/m)[1]).filter((file) => !onRequest.includes(file));
+  }
+
+  // Until the worker's cache holds every file of `names` again, as a mended one does.
+  const untilWhole = (page, names) =>
+    page.evaluate(async (names) => {
+      const deadline = Date.now() + 60_000;
+      for (;;) {
+        const keys = await caches.keys();
+        const held = keys.length === 1 ? (await (await caches.open(keys[0])).keys()).map((r) => new URL(r.url).pathname.slice(1)) : [];
+        if (names.every((name) => held.includes(name))) return keys;
+        if (Date.now() > deadline) throw new Error(`the cache never came whole again: ${held.length} of ${names.length} files`);
+        await new Promise((resolve) => setTimeout(resolve, 250));
+      }
+    }, names);
+
+  // As the player's tools or the browser's storage pressure leave the site's storage.
+  const losses = [
+    {
+      name: "every cache the site made deleted",
+      lose: () => caches.keys().then((names) => Promise.all(names.map((name) => caches.delete(name)))),
+    },
+    {
+      name: "a part of the program lost from the cache",
+      lose: async () => {
+        const cache = await caches.open((await caches.keys())[0]);
+        await cache.delete("mojisagashi-03.wasm");
+      },
+    },
+  ];
+  for (const { name, lose } of losses) {
+    it(`mends its cache on the next visit and plays offline again: ${name}`, async () => {
+      const copy = await siteCopy(`mended-${losses.findIndex((loss) => loss.name === name)}`);
+      const game = await openGame(chromium, copy.url);
+      try {
+        const version = `mojisagashi-${await workerVersion(copy.folder)}`;
+        assert.deepEqual(await untilKept(game.page), [version]);
+        await game.page.evaluate(lose);
+        // A visit online plays from the network, and its worker fetches what is missing.
+        await reload(game);
+        assert.deepEqual(await untilWhole(game.page, await keptForPlay(copy.folder)), [version]);
+        await playsOffline(game);
+        assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
+      } finally {
+        await game.page.setOfflineMode(false);
+        await game.close();
+        copy.server.close();
+      }
+    });
+  }
+
+  // What a host may do to a repeat visit's downloads, none of which reaches the player:
+  // the worker's cache answers.
+  const hostFailures = [
+    {
+      name: "the program's parts gone from the host",
+      fail: async (copy) => {
+        for (const part of await programParts(copy.folder)) await fs.rm(path.join(copy.folder, part));
+      },
+    },
+    { name: "every download cut short", fail: (copy, host) => (host.cut = true) },
+  ];
+  for (const [index, { name, fail }] of hostFailures.entries()) {
+    it(`plays a repeat visit from its cache whatever the host does: ${name}`, async () => {
+      const host = { cut: false };
+      const copy = await siteCopy(`host-${index}`, { cut: () => (host.cut ? 1000 : undefined) });
+      const game = await openGame(chromium, copy.url);
+      try {
+        await untilKept(game.page);
+        await fail(copy, host);
+        await reload(game);
+        await playStage1(game);
+        assert.equal(await game.page.evaluate(() => document.body.dataset.state), "running");
+      } finally {
+        await game.close();
+        copy.server.close();
+      }
+    });
+  }
+
+  // Storage the browser will not give: the game plays online, and the page says
+  // nothing of it.
+  const refusals = [
+    {
+      name: "a quota too small for the game, on a first visit",
+      async prepare(page, origin) {
+        const cdp = await page.target().createCDPSession();
+        await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 100_000 });
+        await watchRegistration(page);
+      },
+      // The install gave up, and left no part of the build in a cache.
+      async after(page) {
+        assert.deepEqual(await untilSettled(page), { state: "redundant", caches: [] });
+      },
+      visits: 1,
+    },
+    {
+      name: "storage refused to the worker, on a repeat visit",
+      async between(origin) {
+        // The worker in charge finds every cache refused from now on.
+        const target = await chromium.browser.waitForTarget((t) => t.type() === "service_worker" && t.url().startsWith(origin));
+        const worker = await target.worker();
+        await worker.evaluate(() => {
+          const refuse = () => Promise.reject(new DOMException("The quota has been exceeded.", "QuotaExceededError"));
+          CacheStorage.prototype.open = refuse;
+          CacheStorage.prototype.match = refuse;
+          CacheStorage.prototype.keys = refuse;
+          Cache.prototype.put = refuse;
+        });
+      },
+      visits: 2,
+    },
+  ];
+  for (const [index, { name, prepare, between, after: afterwards, visits }] of refusals.entries()) {
+    it(`plays online and says nothing of it where storage is refused: ${name}`, async () => {
+      const copy = await siteCopy(`refused-${index}`);
+      const origin = new URL(copy.url).origin;
+      const game = await openGame(chromium, copy.url, { prepare: prepare && ((page) => prepare(page, origin)) });
+      try {
+        if (visits > 1) {
+          await untilKept(game.page);
+          await between(origin);
+          await reload(game);
+        }
+        await playStage1(game);
+        const shown = await game.page.evaluate(() => ({ state: document.body.dataset.state, text: document.body.innerText }));
+        assert.equal(shown.state, "running");
+        assert.doesNotMatch(shown.text, /offline|storage|error|quota/i, "the page tells the player nothing of it");
+        assert.deepEqual(await game.consoleErrors(), [], "the console shows no errors");
+        await afterwards?.(game.page);
+      } finally {
+        await game.close();
+        copy.server.close();
+      }
+    });
+  }
 
   it("plays online and says nothing alarming where the browser refuses it storage", async () => {
     // As a browser that blocks a site's storage answers the page's registration.

@@ -4,7 +4,8 @@ import puppeteer from "puppeteer-core";
 import { needDisplay } from "./display.mjs";
 import { puppeteerTab } from "./puppeteer-tab.mjs";
 
-export async function launch() {
+// `prefs`: more of Firefox's preferences, as a test needs a Firefox set up otherwise.
+export async function launch({ prefs = {} } = {}) {
   needDisplay("Firefox");
   const browser = await puppeteer.launch({
     browser: "firefox",
@@ -14,6 +15,7 @@ export async function launch() {
       // Firefox blocklists software OpenGL, which is all a machine without a GPU has
       // (Mesa's llvmpipe): without this it offers no WebGL at all.
       "webgl.force-enabled": true,
+      ...prefs,
     },
   });
   return {
