@@ -238,10 +238,11 @@
   // repeat visit, from the service worker's cache, that thread is all that holds the
   // start back, and the browser keeps nothing compiled for the next visit either way.
   // `meanwhile` runs on that thread while the compiler works beside it.
-  async function compileProgram(names, total, { signal, whole, meanwhile }) {
+  // `part(name, progress)`, where given, brings each part another way (programInText).
+  async function compileProgram(names, total, { signal, whole, meanwhile, part }) {
     const progress = downloadProgress(total);
     const kept = whole ? await workersCache() : null;
-    const parts = names.map((name) => fetchPart(name, progress, { signal, whole, kept }));
+    const parts = names.map((name) => (part ? part(name, progress) : fetchPart(name, progress, { signal, whole, kept })));
     const chunks = (await Promise.all(parts)).flat();
     progress.done();
     const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
@@ -253,6 +254,47 @@
     const compiled = WebAssembly.compile(bytes);
     meanwhile();
     return compiled;
+  }
+
+  // The program where the page may not fetch it, carried in text instead
+  // (packaging/web/program_in_text.py): in a page with an opaque origin (a frame
+  // sandboxed with `allow-scripts` alone), whose every fetch is cross-origin and refused
+  // by a host that sends no CORS headers, but which still loads scripts, as scripts
+  // that each hand over their part in base64; in the game in one file, in a data block
+  // of the page itself. Either way a third larger than the binary parts, so only there.
+  function fromBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  const programInText = {
+    async script(name, progress) {
+      await loadScript(name);
+      const bytes = fromBase64(window.mojiProgramParts[name]);
+      delete window.mojiProgramParts[name];
+      progress.arrived(bytes.length);
+      return [bytes];
+    },
+    async block(id, progress) {
+      const block = document.getElementById(id);
+      const bytes = fromBase64(block.textContent);
+      block.remove();
+      progress.arrived(bytes.length);
+      return [bytes];
+    },
+  };
+
+  // Where a page's origin is opaque, its storage and its service worker are refused,
+  // and asking for them throws.
+  const opaqueOrigin = window.origin === "null";
+  function workerController() {
+    try {
+      return navigator.serviceWorker?.controller ?? null;
+    } catch {
+      return null;
+    }
   }
 
   const focusElement = HTMLElement.prototype.focus;
@@ -325,13 +367,15 @@
 
   async function start() {
     // Opened from a file, as the unpacked zip's index.html by a double click: a page
-    // from a file may not fetch other files, so the program could not arrive.
-    const served = location.protocol !== "file:";
+    // from a file may not fetch other files, so the program could not arrive. The game
+    // in one file carries it, and its glue, in itself.
+    const inPage = program.inline !== undefined;
+    const served = inPage || location.protocol !== "file:";
     // The program is asked for first, and the browser is looked at while it comes, or
     // where it comes from the service worker's cache at once, while it compiles: making a
     // WebGL context to see that one can be had takes a phone a good while. Where the
     // browser cannot run the game, what was asked for is called off.
-    const kept = served && "serviceWorker" in navigator && navigator.serviceWorker.controller !== null;
+    const kept = served && !inPage && workerController() !== null;
     const asking = new AbortController();
     let problem = null;
     const look = () => {
@@ -341,12 +385,17 @@
     const loading =
       served && typeof WebAssembly === "object"
         ? Promise.all([
-            loadScript(program.name + ".js"),
-            compileProgram(program.wasmParts, program.wasmBytes, {
-              signal: asking.signal,
-              whole: kept,
-              meanwhile: kept ? look : () => {},
-            }),
+            inPage ? null : loadScript(program.name + ".js"),
+            compileProgram(
+              inPage ? [program.inline] : opaqueOrigin ? program.scriptParts : program.wasmParts,
+              program.wasmBytes,
+              {
+                signal: asking.signal,
+                whole: kept,
+                meanwhile: kept ? look : () => {},
+                part: inPage ? programInText.block : opaqueOrigin ? programInText.script : null,
+              },
+            ),
           ])
         : null;
     if (!kept || !loading) look();
@@ -428,8 +477,11 @@
   // Registered once the program has arrived, so that its own downloads wait for the
   // player's; only where the browser has service workers and the page a secure origin.
   // Without one the page plays online as before, and says nothing about it.
+  // Nor where the page's origin is opaque, or where the page is the game in one file,
+  // which has no worker beside it.
   function keepForOffline() {
     if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol)) return;
+    if (opaqueOrigin || program.inline !== undefined) return;
     navigator.serviceWorker.register("sw.js").catch((error) => {
       console.info("The game is not kept for offline play: " + error.message);
     });
