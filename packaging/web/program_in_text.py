@@ -13,7 +13,8 @@ Web.cmake), this writes the program two more ways:
                                  prints their names as a JSON list
   single SITE OUT                the whole game in one HTML file: the installed page
                                  with its style sheet, icons, loader, Emscripten's glue
-                                 and the program inside it, and the licence in a comment
+                                 and the program inside it, and the licence and the
+                                 GPL's text in a comment
 """
 import base64
 import json
@@ -103,9 +104,13 @@ def write_single(site, out):
         f"  <script>\n{glue}</script>\n  <script>\n{loader}</script>",
         "the loader's script",
     )
-    # The licence goes with the program, in the file itself; "--" may not stand in a comment.
-    licence = (site / "license.txt").read_text(encoding="utf-8").replace("--", "- -")
-    page = replace_once(page, "<!doctype html>\n", f"<!doctype html>\n<!--\n{licence}-->\n", "the doctype")
+    # The licence goes with the program, in the file itself, the GPL's text with it:
+    # after the character set, which a browser reading a file looks for only in its
+    # first kilobyte. "--" may not stand in a comment.
+    licence = "\n".join((site / name).read_text(encoding="utf-8") for name in ("license.txt", "licenses/gpl-3.txt"))
+    licence = licence.replace("--", "- -")
+    charset = '  <meta charset="utf-8">\n'
+    page = replace_once(page, charset, f"{charset}<!--\n{licence}-->\n", "the character set")
     out.write_text(page, encoding="utf-8")
 
 

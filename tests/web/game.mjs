@@ -414,6 +414,22 @@ export async function framedGame(tab, frame = [800, 450], dpr = 1) {
   return { game, search };
 }
 
+// The errors Chromium itself logs for the game's frame, whose address starts with
+// `gameUrl`, in a portal's page open in `tab` (openPortal's), on the page's conduct
+// (such as an attempt to cancel a touch that cannot be): puppeteer passes on a frame's
+// console but not these, which the frame's own target tells.
+export async function frameLog(tab, gameUrl) {
+  const target = await tab.page.browser().waitForTarget((t) => t.url().startsWith(gameUrl));
+  const session = await target.createCDPSession();
+  const errors = [];
+  session.on("Log.entryAdded", ({ entry }) => {
+    if (entry.level === "error") errors.push(entry.text);
+  });
+  // Told also what was logged before.
+  await session.send("Log.enable");
+  return { errors, close: () => session.detach() };
+}
+
 // The part of a PNG within a CSS rectangle, as a PNG.
 function crop(png, { x, y, width, height }, dpr) {
   const whole = PNG.sync.read(png);

@@ -10,6 +10,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { gzipSync } from "node:zlib";
 import {
+  frameLog,
   openGame,
   openPortal,
   playToFind,
@@ -78,11 +79,14 @@ describe("in a frame sandboxed with allow-scripts alone, from a host without COR
       try {
         await played(await openPortal(chromium, portal.url, { sandbox: "allow-scripts" }), async (tab) => {
           const { game } = tab;
+          const log = await frameLog(tab, host.url);
           assert.equal(await game.evaluate(() => window.origin), "null", "the frame's origin is opaque");
           await playToFind(game, viewArea(game));
           const shown = await game.evaluate(() => document.body.innerText);
           assert.doesNotMatch(shown, /offline|storage|sandbox/i, "the page tells the player nothing of it");
           if (!file) assert.ok(scriptsSent(host.server) && programSent(host.server) === 0, "the program came as scripts");
+          await log.close();
+          assert.deepEqual(log.errors, [], "the browser logs nothing against the frame");
         });
       } finally {
         host.server.close();
@@ -96,7 +100,12 @@ describe("as one file", () => {
   it("plays Stage1 to its find opened from disk, with nothing beside it", async () => {
     const alone = await singleFileAlone(site);
     try {
-      await played(await openGame(chromium, alone.url), (game) => playToFind(game));
+      await played(await openGame(chromium, alone.url), async (game) => {
+        // Its texts read as written: a file is served with no character set, and the page
+        // names its own where the browser looks for it.
+        assert.equal(await game.evaluate(() => document.characterSet), "UTF-8");
+        await playToFind(game);
+      });
     } finally {
       await alone.remove();
     }
