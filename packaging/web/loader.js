@@ -289,6 +289,13 @@
   // Where a page's origin is opaque, its storage and its service worker are refused,
   // and asking for them throws.
   const opaqueOrigin = window.origin === "null";
+  const programInPage = program.inline !== undefined;
+  // Where the program's parts come from, by name, and how each is brought (null: fetched).
+  const programSource = programInPage
+    ? { names: [program.inline], part: programInText.block }
+    : opaqueOrigin
+      ? { names: program.scriptParts, part: programInText.script }
+      : { names: program.wasmParts, part: null };
   function workerController() {
     try {
       return navigator.serviceWorker?.controller ?? null;
@@ -369,13 +376,12 @@
     // Opened from a file, as the unpacked zip's index.html by a double click: a page
     // from a file may not fetch other files, so the program could not arrive. The game
     // in one file carries it, and its glue, in itself.
-    const inPage = program.inline !== undefined;
-    const served = inPage || location.protocol !== "file:";
+    const served = programInPage || location.protocol !== "file:";
     // The program is asked for first, and the browser is looked at while it comes, or
     // where it comes from the service worker's cache at once, while it compiles: making a
     // WebGL context to see that one can be had takes a phone a good while. Where the
     // browser cannot run the game, what was asked for is called off.
-    const kept = served && !inPage && workerController() !== null;
+    const kept = served && !programInPage && workerController() !== null;
     const asking = new AbortController();
     let problem = null;
     const look = () => {
@@ -385,17 +391,13 @@
     const loading =
       served && typeof WebAssembly === "object"
         ? Promise.all([
-            inPage ? null : loadScript(program.name + ".js"),
-            compileProgram(
-              inPage ? [program.inline] : opaqueOrigin ? program.scriptParts : program.wasmParts,
-              program.wasmBytes,
-              {
-                signal: asking.signal,
-                whole: kept,
-                meanwhile: kept ? look : () => {},
-                part: inPage ? programInText.block : opaqueOrigin ? programInText.script : null,
-              },
-            ),
+            programInPage ? null : loadScript(program.name + ".js"),
+            compileProgram(programSource.names, program.wasmBytes, {
+              signal: asking.signal,
+              whole: kept,
+              meanwhile: kept ? look : () => {},
+              part: programSource.part,
+            }),
           ])
         : null;
     if (!kept || !loading) look();
@@ -481,7 +483,7 @@
   // which has no worker beside it.
   function keepForOffline() {
     if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol)) return;
-    if (opaqueOrigin || program.inline !== undefined) return;
+    if (opaqueOrigin || programInPage) return;
     navigator.serviceWorker.register("sw.js").catch((error) => {
       console.info("The game is not kept for offline play: " + error.message);
     });
