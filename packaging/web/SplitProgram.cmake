@@ -2,6 +2,7 @@
 # into the site in parts, and writes its size and its parts into the installed page,
 # which fetches the parts and compiles them as one (a server that compresses them does
 # not tell how large they are, so the page's progress bar measures by that size).
+# moji_python and moji_web name Python 3 and this folder.
 #
 # Game portals take no file over 512 KiB, so no part is larger: the program is cut into
 # as few parts as that allows, of equal size but the last, so that the parts, fetched
@@ -37,9 +38,20 @@ foreach(part IN LISTS moji_parts)
 endforeach()
 list(JOIN moji_part_names ", " moji_part_names)
 
+# The same bytes as scripts, as small, for a page that may load nothing else (one framed
+# with `sandbox="allow-scripts"` alone, whose every fetch is cross-origin); loader.js
+# asks for them only there, as they are a third larger than the binary parts.
+execute_process(COMMAND "${moji_python}" "${moji_web}/program_in_text.py" scripts
+                        "${moji_site}" "${moji_program}" ${moji_largest_part}
+                OUTPUT_VARIABLE moji_script_parts RESULT_VARIABLE moji_failed ERROR_VARIABLE moji_error)
+if(moji_failed)
+  message(FATAL_ERROR "the program could not be written as scripts: ${moji_error}")
+endif()
+
 file(READ "${moji_site}/index.html" moji_page)
-string(REPLACE "\"wasmBytes\": 0, \"wasmParts\": []"
-               "\"wasmBytes\": ${moji_wasm_bytes}, \"wasmParts\": [${moji_part_names}]" moji_stamped "${moji_page}")
+string(REPLACE "\"wasmBytes\": 0, \"wasmParts\": [], \"scriptParts\": []"
+               "\"wasmBytes\": ${moji_wasm_bytes}, \"wasmParts\": [${moji_part_names}], \"scriptParts\": ${moji_script_parts}"
+               moji_stamped "${moji_page}")
 if(moji_stamped STREQUAL moji_page)
   message(FATAL_ERROR "index.html holds no program size and parts to fill in")
 endif()

@@ -1,7 +1,8 @@
 # Run as the site's last install script, once every other file is in place: writes the
 # site's file list and each file's SHA-256 into the installed service worker, by which
 # it keeps only this build's bytes, the list of those it keeps only once a player opens
-# them (the licence texts and the source archive, which play never reads), and a version
+# them (the licence texts and the source archive, which play never reads, and the
+# program's other forms, the game in one file and the program as scripts), and a version
 # made from those files' names and contents, which names its cache. Another build with
 # any file changed has another version, so its worker makes a cache of its own and drops
 # the old one.
@@ -23,7 +24,7 @@ foreach(name IN LISTS moji_files)
   string(APPEND moji_digests "${name} ${digest}\n")
   list(APPEND moji_names "\"${name}\"")
   list(APPEND moji_file_digests "\"${digest}\"")
-  if(name MATCHES "^(license\\.txt|licenses/.*|source/.*)$")
+  if(name MATCHES "^(license\\.txt|licenses/.*|source/.*|mojisagashi-single\\.html|mojisagashi-wasm-[0-9]+\\.js)$")
     list(APPEND moji_on_request "\"${name}\"")
   endif()
 endforeach()

@@ -36,6 +36,8 @@ install(FILES ${moji_generated}/web/index.html ${moji_web}/loader.js ${moji_web}
 install(FILES $<TARGET_FILE_DIR:mojisagashi>/mojisagashi.js DESTINATION .)
 # The program in parts, none larger than a portal takes.
 install(CODE "set(moji_program [[$<TARGET_FILE_DIR:mojisagashi>/mojisagashi.wasm]])
+              set(moji_python [[${MOJI_PYTHON3}]])
+              set(moji_web [[${moji_web}]])
               include([[${moji_web}/SplitProgram.cmake]])")
 install(FILES ${moji_icons}/mojisagashi.svg DESTINATION icons)
 install(FILES ${moji_icons}/mojisagashi-32.png ${moji_icons}/mojisagashi-256.png
@@ -109,6 +111,18 @@ install(CODE "
   set(moji_qt_patch_names [[${moji_qt_patch_names}]])
   set(moji_emscripten_debian_version [[${MOJI_EMSCRIPTEN_DEBIAN_VERSION}]])
   include([[${moji_web}/SourceAndLicence.cmake]])
+")
+
+# The whole game in one HTML file, for a player who keeps it on disk and for a portal
+# that takes one file: made of the installed page, so after everything that goes into it.
+install(CODE "
+  execute_process(COMMAND [[${MOJI_PYTHON3}]] [[${moji_web}/program_in_text.py]] single
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\"
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/mojisagashi-single.html\"
+                  RESULT_VARIABLE moji_failed ERROR_VARIABLE moji_error)
+  if(moji_failed)
+    message(FATAL_ERROR \"the game could not be put into one file: \${moji_error}\")
+  endif()
 ")
 
 # Offline after the first visit: the service worker, told the site's files and version

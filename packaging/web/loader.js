@@ -438,10 +438,11 @@
   // repeat visit, from the service worker's cache, that thread is all that holds the
   // start back, and the browser keeps nothing compiled for the next visit either way.
   // `meanwhile` runs on that thread while the compiler works beside it.
-  async function compileProgram(names, total, { signal, whole, meanwhile }) {
+  // `part(name, progress)`, where given, brings each part another way (programInText).
+  async function compileProgram(names, total, { signal, whole, meanwhile, part }) {
     const progress = downloadProgress(total);
     const kept = whole ? await workersCache() : null;
-    const parts = names.map((name) => fetchPart(name, progress, { signal, whole, kept }));
+    const parts = names.map((name) => (part ? part(name, progress) : fetchPart(name, progress, { signal, whole, kept })));
     const chunks = (await Promise.all(parts)).flat();
     progress.done();
     const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
@@ -457,6 +458,54 @@
     const compiled = WebAssembly.compile(bytes);
     meanwhile();
     return compiled;
+  }
+
+  // The program where the page may not fetch it, carried in text instead
+  // (packaging/web/program_in_text.py): in a page with an opaque origin (a frame
+  // sandboxed with `allow-scripts` alone), whose every fetch is cross-origin and refused
+  // by a host that sends no CORS headers, but which still loads scripts, as scripts
+  // that each hand over their part in base64; in the game in one file, in a data block
+  // of the page itself. Either way a third larger than the binary parts, so only there.
+  function fromBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  const programInText = {
+    async script(name, progress) {
+      await loadScript(name);
+      const bytes = fromBase64(window.mojiProgramParts[name]);
+      delete window.mojiProgramParts[name];
+      progress.arrived(bytes.length);
+      return [bytes];
+    },
+    async block(id, progress) {
+      const block = document.getElementById(id);
+      const bytes = fromBase64(block.textContent);
+      block.remove();
+      progress.arrived(bytes.length);
+      return [bytes];
+    },
+  };
+
+  // Where a page's origin is opaque, its storage and its service worker are refused,
+  // and asking for them throws.
+  const opaqueOrigin = window.origin === "null";
+  const programInPage = program.inline !== undefined;
+  // Where the program's parts come from, by name, and how each is brought (null: fetched).
+  const programSource = programInPage
+    ? { names: [program.inline], part: programInText.block }
+    : opaqueOrigin
+      ? { names: program.scriptParts, part: programInText.script }
+      : { names: program.wasmParts, part: null };
+  function workerController() {
+    try {
+      return navigator.serviceWorker?.controller ?? null;
+    } catch {
+      return null;
+    }
   }
 
   const focusElement = HTMLElement.prototype.focus;
@@ -529,13 +578,14 @@
 
   async function start() {
     // Opened from a file, as the unpacked zip's index.html by a double click: a page
-    // from a file may not fetch other files, so the program could not arrive.
-    const served = location.protocol !== "file:";
+    // from a file may not fetch other files, so the program could not arrive. The game
+    // in one file carries it, and its glue, in itself.
+    const served = programInPage || location.protocol !== "file:";
     // The program is asked for first, and the browser is looked at while it comes, or
     // where it comes from the service worker's cache at once, while it compiles: making a
     // WebGL context to see that one can be had takes a phone a good while. Where the
     // browser cannot run the game, what was asked for is called off.
-    const kept = served && "serviceWorker" in navigator && navigator.serviceWorker.controller !== null;
+    const kept = served && !programInPage && workerController() !== null;
     // On a first visit the page shows itself (its logo and title) before it asks for the
     // program or looks at the browser: a frame later at most, against the seconds the
     // program takes to arrive, and the player sees at once that the game is coming.
@@ -549,11 +599,12 @@
     const loading =
       served && typeof WebAssembly === "object"
         ? Promise.all([
-            loadScript(program.name + ".js"),
-            compileProgram(program.wasmParts, program.wasmBytes, {
+            programInPage ? null : loadScript(program.name + ".js"),
+            compileProgram(programSource.names, program.wasmBytes, {
               signal: asking.signal,
               whole: kept,
               meanwhile: kept ? look : () => {},
+              part: programSource.part,
             }),
           ])
         : null;
@@ -625,8 +676,11 @@
   // Registered once the program has arrived, so that its own downloads wait for the
   // player's; only where the browser has service workers and the page a secure origin.
   // Without one the page plays online as before, and says nothing about it.
+  // Nor where the page's origin is opaque, or where the page is the game in one file,
+  // which has no worker beside it.
   function keepForOffline() {
     if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol)) return;
+    if (opaqueOrigin || programInPage) return;
     // A worker already in charge is asked to fetch again whatever its cache has lost
     // (sw.js), now that the player's own downloads are done.
     navigator.serviceWorker.register("sw.js").then(

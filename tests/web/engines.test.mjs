@@ -17,12 +17,16 @@ import {
   openPortal,
   panel,
   panelRegion,
+  playToFind,
+  policyReports,
   recordKeys,
   screenshot,
+  singleFileAlone,
   sleep,
   start,
   startPortal,
   startSite,
+  startStrictSite,
   untilRunning,
   viewArea,
   waitFor,
@@ -44,13 +48,17 @@ let server;
 let url;
 // A game portal's page on another origin, with the game in a frame (game.mjs).
 let portal;
+// The site under a strict Content-Security-Policy.
+let strict;
 before(async () => {
   ({ server, url } = await startSite(site));
   portal = await startPortal(url);
+  strict = await startStrictSite(site);
 });
 after(() => {
   server?.close();
   portal?.server.close();
+  strict?.server.close();
 });
 
 for (const engine of engines) {
@@ -124,6 +132,20 @@ for (const engine of engines) {
         }, () => openGame(session, own.url));
       } finally {
         if (!stopped) own.server.close();
+      }
+    });
+
+    it("plays Stage1 to its find under a strict Content-Security-Policy, which refuses it nothing", async (t) => {
+      await withGame(t, (game) => playToFind(game), () => openGame(session, strict.url));
+      assert.deepEqual(policyReports(strict.server), [], "no violation reported to the host");
+    });
+
+    it("plays Stage1 to its find as one file opened from disk, with nothing beside it", async (t) => {
+      const alone = await singleFileAlone(site);
+      try {
+        await withGame(t, (game) => playToFind(game), () => openGame(session, alone.url));
+      } finally {
+        await alone.remove();
       }
     });
 

@@ -3,7 +3,9 @@
 // tests do goes through real input events; everything they check is what the page shows.
 import { promises as fs } from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 import { PNG } from "pngjs";
 import { serve } from "./serve.mjs";
 
@@ -13,6 +15,36 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export async function startSite(folder, options) {
   const server = await serve(folder, options);
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// The policy careful hosts serve their pages under: no script made from strings, no
+// inline script or style. The site served under it, with the header that keeps the
+// browser from guessing a file's type, and the browser told to report to the host
+// whatever the policy refuses (policyReports).
+export const strictPolicy =
+  "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data: blob:; " +
+  "worker-src 'self'; connect-src 'self'; manifest-src 'self'";
+export function startStrictSite(folder) {
+  return startSite(folder, {
+    headers: {
+      "Content-Security-Policy": `${strictPolicy}; report-uri /policy-reports`,
+      "X-Content-Type-Options": "nosniff",
+    },
+  });
+}
+export const policyReports = (server) =>
+  server.posts.filter((post) => post.path === "/policy-reports").map((post) => post.body);
+
+// The game in one file, copied alone into a folder of its own, as a player keeps it on
+// disk: its file URL, and `remove()` to take the folder away.
+export const singleFile = "mojisagashi-single.html";
+export async function singleFileAlone(site) {
+  const folder = await fs.mkdtemp(path.join(os.tmpdir(), "moji-single-"));
+  await fs.copyFile(path.join(site, singleFile), path.join(folder, singleFile));
+  return {
+    url: pathToFileURL(path.join(folder, singleFile)).href,
+    remove: () => fs.rm(folder, { recursive: true, force: true }),
+  };
 }
 
 // The program's parts in a site folder, in order, and the bytes a host sent of them.
@@ -228,6 +260,15 @@ export async function start(game, area = viewArea(game)) {
   return waitFor(game, (picture) => picture.count(area, isCharacter) > 500);
 }
 
+// Stage1 played to its find: Start, the odd character of the 4 x 4 grid clicked, and it
+// turns red.
+export async function playToFind(game, view = viewArea(game)) {
+  const grid = await start(game, view);
+  const odd = oddCell(grid, view, 4);
+  await game.click(odd.x, odd.y);
+  await waitFor(game, (p) => p.count(odd.rect, isRed) > 400);
+}
+
 // The bar along the bottom edge, open or not: where it lies, the 3D view's black
 // background turns into the bar's grey.
 export function barShows(picture, game) {
@@ -283,12 +324,13 @@ export function oddCell(picture, area, n) {
 // A game portal's page on its own origin (http://localhost:PORT/, where the game is on
 // 127.0.0.1): a search box, the game's page in a frame beside it, a button after it,
 // and enough below them that the portal's page scrolls. `?width=W&height=H` sizes the
-// frame (800 x 450 where not given).
+// frame (800 x 450 where not given); `&sandbox=FLAGS` sandboxes it with those flags.
 export async function startPortal(gameUrl) {
   const server = http.createServer((request, response) => {
     const query = new URL(request.url, "http://localhost").searchParams;
     const width = Number(query.get("width") ?? 800);
     const height = Number(query.get("height") ?? 450);
+    const sandbox = query.has("sandbox") ? ` sandbox="${query.get("sandbox")}"` : "";
     response.writeHead(200, { "Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-cache" });
     response.end(`<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>A game portal</title>
@@ -302,7 +344,7 @@ export async function startPortal(gameUrl) {
 <body>
   <div id="row">
     <label>Search games <input id="search" type="search" autofocus></label>
-    <iframe id="frame" title="The game" src="${gameUrl}" width="${width}" height="${height}"></iframe>
+    <iframe id="frame" title="The game" src="${gameUrl}" width="${width}" height="${height}"${sandbox}></iframe>
     <button id="after" type="button">Next game</button>
   </div>
   <div id="below"></div>
@@ -324,17 +366,19 @@ export async function startPortal(gameUrl) {
 // `clickBox()` for a click into the portal's search box, and the game in the frame,
 // which the other helpers take as they take a game of its own: its pictures, clicks and
 // page are the frame's, in the frame's coordinates. `prepare` runs on Chromium's
-// puppeteer page before it loads, as openGame's does.
+// puppeteer page before it loads, as openGame's does; `sandbox`, where given, names the
+// frame's sandbox flags.
 //
 // WebKit's driver moves the keyboard's focus into a frame it runs a script in, and not
 // back (its page still names its own element as focused): a test of where the focus
 // goes clicks the box after such a script, and reads the keys the game saw from the
 // portal's page (keyEvents), not the frame's.
-export async function openPortal(session, portalUrl, { frame = [800, 450], width = 1280, height = 800, dpr = 1, touch = false, prepare } = {}) {
+export async function openPortal(session, portalUrl, { frame = [800, 450], width = 1280, height = 800, dpr = 1, touch = false, prepare, sandbox } = {}) {
   const tab = await session.newTab({ width, height, dpr, touch });
   try {
     if (prepare) await prepare(tab.page);
-    await tab.goto(`${portalUrl}?width=${frame[0]}&height=${frame[1]}`);
+    const sandboxed = sandbox === undefined ? "" : `&sandbox=${encodeURIComponent(sandbox)}`;
+    await tab.goto(`${portalUrl}?width=${frame[0]}&height=${frame[1]}${sandboxed}`);
     const { game, search } = await framedGame(tab, frame, dpr);
     await untilRunning(game);
     await waitFor(game, (image) => image.isPanel(game.width - 20, game.height - 20), 30_000);
@@ -373,6 +417,22 @@ export async function framedGame(tab, frame = [800, 450], dpr = 1) {
       }),
   };
   return { game, search };
+}
+
+// The errors Chromium itself logs for the game's frame, whose address starts with
+// `gameUrl`, in a portal's page open in `tab` (openPortal's), on the page's conduct
+// (such as an attempt to cancel a touch that cannot be): puppeteer passes on a frame's
+// console but not these, which the frame's own target tells.
+export async function frameLog(tab, gameUrl) {
+  const target = await tab.page.browser().waitForTarget((t) => t.url().startsWith(gameUrl));
+  const session = await target.createCDPSession();
+  const errors = [];
+  session.on("Log.entryAdded", ({ entry }) => {
+    if (entry.level === "error") errors.push(entry.text);
+  });
+  // Told also what was logged before.
+  await session.send("Log.enable");
+  return { errors, close: () => session.detach() };
 }
 
 // The part of a PNG within a CSS rectangle, as a PNG.

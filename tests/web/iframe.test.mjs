@@ -11,6 +11,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
   barShows,
+  frameLog,
   framedGame,
   isCharacter,
   keyEvents,
@@ -45,27 +46,12 @@ after(async () => {
   portal?.server.close();
 });
 
-// The errors the browser itself logs for the game's frame, on the page's conduct (such
-// as an attempt to cancel a touch that cannot be): puppeteer passes on a frame's console
-// but not these, which the frame's own target tells.
-async function frameLog(tab) {
-  const target = await tab.page.browser().waitForTarget((t) => t.url().startsWith(gameSite.url));
-  const session = await target.createCDPSession();
-  const errors = [];
-  session.on("Log.entryAdded", ({ entry }) => {
-    if (entry.level === "error") errors.push(entry.text);
-  });
-  // Told also what was logged before.
-  await session.send("Log.enable");
-  return { errors, close: () => session.detach() };
-}
-
 // Every test ends with its tab closed and no error in the console of the portal's page
 // or of the game's frame. `options` as openPortal's.
 async function inPortal(options, body) {
   const tab = await openPortal(chromium, portal.url, options);
   try {
-    const log = await frameLog(tab);
+    const log = await frameLog(tab, gameSite.url);
     await body(tab, tab.game);
     await log.close();
     assert.deepEqual([...(await tab.consoleErrors()), ...log.errors], [], "the console shows no errors");

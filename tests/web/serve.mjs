@@ -13,10 +13,12 @@
 // them: what a benchmark measures is the wire, not this machine's compressor.
 // `mount: "/games/moji/"` serves the folder under that path, as a site among others on
 // one host, and nothing elsewhere. `pace` (bytes a second) sends no faster than that,
-// as a slow connection does. `headers` are sent with every file, as a host's policy
-// headers are (`{ "Content-Security-Policy": "…" }`). `cut(pathname)`, called for each
-// request, gives a number of body bytes after which the connection drops, as a
-// connection lost mid-download does, or nothing for the whole file. The
+// as a slow connection does. `headers` are sent with every response besides, as a
+// host's policy headers are (`{ "Content-Security-Policy": "…" }`). `cut(pathname)`,
+// called for each request, gives a number of body bytes after which the connection
+// drops, as a connection lost mid-download does, or nothing for the whole file. A POST,
+// such as a browser's report of what a policy refused, is answered with no content and
+// kept: `server.posts` lists each as { path, body }. The
 // server counts the bytes of each path's bodies as they go onto the wire, compressed
 // where they are: `server.sent.get("/name")`; `await server.compressAll()` compresses
 // every file ahead.
@@ -84,9 +86,17 @@ export function serve(
 ) {
   const root = path.resolve(folder);
   const sent = new Map();
+  const posts = [];
   const count = (name, bytes) => sent.set(name, (sent.get(name) ?? 0) + bytes);
   const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, "http://localhost");
+    if (request.method === "POST") {
+      const chunks = [];
+      for await (const chunk of request) chunks.push(chunk);
+      posts.push({ path: url.pathname, body: Buffer.concat(chunks).toString("utf8") });
+      response.writeHead(204).end();
+      return;
+    }
     if (!url.pathname.startsWith(mount)) {
       response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
       return;
@@ -153,6 +163,7 @@ export function serve(
     stream.pipe(response);
   });
   server.sent = sent;
+  server.posts = posts;
   // Every file compressed ahead, in each encoding this server may send, so that no
   // request waits for the compressor.
   server.compressAll = async () => {

@@ -546,23 +546,34 @@ describe("offline after the first visit", () => {
     }
   });
 
-  it("fetches the licences and the source only when opened, and opens them offline after", async () => {
-    const copy = await siteCopy("opened");
+  it("fetches the licences, the source and the program's other forms only when asked, and opens the licences offline after", async () => {
     const worker = await read("sw.js");
     const files = JSON.parse(worker.match(/^const files = (\[.*\]);$/m)[1]);
     const onRequest = JSON.parse(worker.match(/^const onRequest = (\[.*\]);$/m)[1]);
     const readOnly = (file) => file === "license.txt" || /^(licenses|source)\//.test(file);
-    assert.deepEqual(onRequest, files.filter(readOnly), "the licences and the source, and only those");
+    // The game in one file and the program as scripts, which the site's page loads only
+    // where it may load nothing else.
+    const otherForm = (file) => file === "mojisagashi-single.html" || /^mojisagashi-wasm-\d+\.js$/.test(file);
+    assert.ok(files.some(otherForm));
+    assert.deepEqual(
+      onRequest,
+      files.filter((file) => readOnly(file) || otherForm(file)),
+      "the licences, the source and the program's other forms, and only those",
+    );
     const archive = onRequest.find((file) => file.startsWith("source/"));
+    // Served only once the worker's lists hold, so that a failure there leaves no host running.
+    const copy = await siteCopy("opened");
     const game = await openGame(chromium, copy.url);
     try {
       await untilKept(game.page);
       const asked = () => [...copy.server.sent.keys()].map((name) => name.slice(1)).filter(readOnly);
       assert.deepEqual(asked(), [], "nothing of them on the first visit");
+      const otherForms = [...copy.server.sent.keys()].map((name) => name.slice(1)).filter(otherForm);
+      assert.deepEqual(otherForms, [], "nor of the program's other forms");
       const kept = async () =>
         (await game.page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map((r) => r.url)))
           .map((address) => new URL(address).pathname.slice(1));
-      assert.deepEqual((await kept()).filter(readOnly), [], "nor kept");
+      assert.deepEqual((await kept()).filter((file) => readOnly(file) || otherForm(file)), [], "nor kept");
 
       // The player follows the page's links: the licence opens, the archive downloads.
       const digest = async () => createHash("sha256").update(await fs.readFile(path.join(copy.folder, archive))).digest("hex");
