@@ -11,19 +11,6 @@ set(MOJI_WEB_TITLE "Moji Sagashi")
 # The game's source at the version built, packed into the site by SourceAndLicence.cmake;
 # the page links it beside the licence.
 set(MOJI_WEB_SOURCE_ARCHIVE source/mojisagashi-${PROJECT_VERSION}-source.tar.gz)
-# The page's logo is the icon's SVG, drawn in the page itself: a first visit makes no
-# request for it, and the page's largest paint is its title, shown with the page, rather
-# than an image that waits its turn behind the program's download.
-file(READ ${moji_icons}/mojisagashi.svg MOJI_WEB_LOGO)
-string(REGEX REPLACE "<\\?xml[^>]*>\n*" "" MOJI_WEB_LOGO "${MOJI_WEB_LOGO}")
-string(REGEX REPLACE "[ ]*<!--[^>]*-->\n*" "" MOJI_WEB_LOGO "${MOJI_WEB_LOGO}")
-string(REPLACE "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\""
-               "<svg id=\"logo\" xmlns=\"http://www.w3.org/2000/svg\" width=\"96\" height=\"96\" aria-hidden=\"true\""
-               moji_logo_sized "${MOJI_WEB_LOGO}")
-if(moji_logo_sized STREQUAL MOJI_WEB_LOGO)
-  message(FATAL_ERROR "mojisagashi.svg does not start as the page's logo expects")
-endif()
-string(STRIP "${moji_logo_sized}" MOJI_WEB_LOGO)
 configure_file(${moji_web}/index.html ${moji_generated}/web/index.html @ONLY)
 # What a browser needs to put the page on a home screen or in an app launcher: its name,
 # colours and icons, opened full screen where the platform offers it, else as a window

@@ -302,27 +302,6 @@
     return window.mojiPage.foundWebGL2 ? null : "noWebGL2";
   }
 
-  // Once the page has been shown: its first contentful paint, where the browser tells
-  // (the moment the screen shows it, which can be frames after it was drawn), else its
-  // next frame; or after a moment where the browser shows none (a tab opened in the
-  // background).
-  function painted() {
-    return new Promise((resolve) => {
-      setTimeout(resolve, 1000);
-      const told = typeof PerformanceObserver === "function" && (PerformanceObserver.supportedEntryTypes || []).includes("paint");
-      if (!told) {
-        requestAnimationFrame(() => setTimeout(resolve, 0));
-        return;
-      }
-      const observer = new PerformanceObserver((list) => {
-        if (list.getEntriesByName("first-contentful-paint").length === 0) return;
-        observer.disconnect();
-        resolve();
-      });
-      observer.observe({ type: "paint", buffered: true });
-    });
-  }
-
   function setProgress(fraction, text) {
     panel.progress.value = Math.max(0, Math.min(1, fraction));
     panel.progressText.textContent = text;
@@ -586,10 +565,6 @@
     // WebGL context to see that one can be had takes a phone a good while. Where the
     // browser cannot run the game, what was asked for is called off.
     const kept = served && !programInPage && workerController() !== null;
-    // On a first visit the page shows itself (its logo and title) before it asks for the
-    // program or looks at the browser: a frame later at most, against the seconds the
-    // program takes to arrive, and the player sees at once that the game is coming.
-    if (!kept) await painted();
     const asking = new AbortController();
     let problem = null;
     const look = () => {
