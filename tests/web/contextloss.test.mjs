@@ -67,9 +67,11 @@ async function giveGraphicsBack(game) {
   await game.evaluate(() => {
     for (const extension of window.mojiLoseContext) extension.restoreContext();
   });
-  await game.page.waitForFunction(() =>
-    ["view3d", "qtcanvas"].every((id) => !document.getElementById(id).getContext("webgl2").isContextLost()),
-  );
+  await game.page
+    .waitForFunction(() =>
+      ["view3d", "qtcanvas"].every((id) => !document.getElementById(id).getContext("webgl2").isContextLost()),
+    )
+    .catch(() => assert.fail("the browser gives both contexts back, as it does only where their loss was cancelled"));
 }
 
 const card = (game) => ({ x: game.width - 161, y: 417, width: 153, height: game.height - 417 - 8 });
