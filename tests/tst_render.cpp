@@ -118,6 +118,19 @@ class TestRender : public QObject {
         return character;
     }
 
+    // The viewport anew, drawn by a renderer whose driver fails when told to; null where
+    // its window never showed.
+    TFailingRenderer* ShowWithFailingRenderer() {
+        auto owned = std::make_unique<TFailingRenderer>();
+        TFailingRenderer* renderer = owned.get();
+        viewport = MakeViewport(QSize(Side, Side), std::move(owned));
+        viewport->show();
+        if (!QTest::qWaitForWindowExposed(viewport.get())) return nullptr;
+        grey = new TLightMaterialSource(viewport.get());
+        SetColors(grey, QColor(0xAA, 0xAA, 0xAA));
+        return renderer;
+    }
+
     QImage Frame() { return viewport->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
     // What the widget shows now, without drawing anything new.
     QImage Shown() { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -488,13 +501,8 @@ private slots:
     // driver works the whole picture comes back. The meshes uploaded before are let go
     // with the context, without a word from Qt about freeing them.
     void aFailedRenderIsNoFrame() {
-        auto owned = std::make_unique<TFailingRenderer>();
-        TFailingRenderer* renderer = owned.get();
-        viewport = MakeViewport(QSize(Side, Side), std::move(owned));
-        viewport->show();
-        QVERIFY(QTest::qWaitForWindowExposed(viewport.get()));
-        grey = new TLightMaterialSource(viewport.get());
-        SetColors(grey, QColor(0xAA, 0xAA, 0xAA));
+        TFailingRenderer* renderer = ShowWithFailingRenderer();
+        QVERIFY(renderer != nullptr);
         int announced = 0;
         connect(viewport.get(), &TViewport3D::frameDrawn, this, [&] { ++announced; });
         TText3D* text = AddText(QStringLiteral("積"), {}, 4);
@@ -544,13 +552,8 @@ private slots:
 
     void aContextGivenBackDrawsTheFrameAgain() {
         QFETCH(bool, movedMeanwhile);
-        auto owned = std::make_unique<TFailingRenderer>();
-        TFailingRenderer* renderer = owned.get();
-        viewport = MakeViewport(QSize(Side, Side), std::move(owned));
-        viewport->show();
-        QVERIFY(QTest::qWaitForWindowExposed(viewport.get()));
-        grey = new TLightMaterialSource(viewport.get());
-        SetColors(grey, QColor(0xAA, 0xAA, 0xAA));
+        TFailingRenderer* renderer = ShowWithFailingRenderer();
+        QVERIFY(renderer != nullptr);
         TText3D* text = AddText(QStringLiteral("積"), {}, 4);
         text->RotationAngle.SetZ(30);
         QTRY_VERIFY(viewport->UploadedMeshCount() == 1 && viewport->FramesDrawn() > 0 &&
