@@ -59,7 +59,9 @@ void TOffscreenRenderer::Forget() {
 }
 
 void TOffscreenRenderer::ContextRestored() {
-    // Freeing them in the context given back would only name objects it never held.
+    // The context goes first: freeing each object in the context given back would only
+    // name objects it never held. (Qt's vertex arrays still free theirs as it goes, which
+    // a browser answers with a warning and nothing else.)
     Forget();
     failureLogged_ = false;
     if (frameLost_) frameLost_();

@@ -71,9 +71,9 @@ protected:
     void Discard();
     // The driver took the context away and has given it back (a browser gives a page's
     // WebGL context back after its GPU process restarted, say): everything made in it
-    // went with it, and the frame shown too. It is all let go without a call into the
-    // context, made anew by the next frame, and that frame is asked for whole at once,
-    // since a still scene would never ask for one.
+    // went with it, and the frame shown too. It is all let go with the context that made
+    // it, made anew by the next frame, and that frame is asked for whole at once, since a
+    // still scene would never ask for one.
     void ContextRestored();
     // A frame that could not be drawn: `target` becomes `size` pixels of `background`,
     // the context goes, and the failure is logged unless it was already.

@@ -314,7 +314,14 @@
       ["webglcontextlost", (canvas) => lost.add(canvas)],
       ["webglcontextrestored", (canvas) => lost.delete(canvas)],
     ]) {
-      game.addEventListener(type, (event) => { update(event.target); wait(); }, true);
+      game.addEventListener(
+        type,
+        (event) => {
+          update(event.target);
+          wait();
+        },
+        true,
+      );
     }
     document.addEventListener("visibilitychange", wait);
   }

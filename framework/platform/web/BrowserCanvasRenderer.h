@@ -39,8 +39,8 @@ class QWidget;
 //
 // The browser may take either WebGL context away (its GPU process restarts, a phone
 // puts the page in the background, too many pages hold contexts) and gives it back only
-// to a page that cancelled the loss: the renderer cancels its canvas's, Qt's plugin
-// Qt's. While either is lost, frames fail and the view shows its background; once both
+// to a page that cancelled the loss: the renderer cancels that of its own canvas, Qt's
+// plugin that of Qt's canvas. While either is lost, frames fail and the view shows its background; once both
 // are back, everything is made anew and the view draws its frame again whole.
 //
 // A page without such a canvas (not the game's own page) gets the desktop's way:
