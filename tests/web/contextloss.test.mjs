@@ -48,30 +48,37 @@ async function withGame(body) {
   }
 }
 
-// Both canvases lose their contexts at once, as when the browser's GPU process restarts.
-async function loseGraphics(game) {
-  await game.evaluate(() => {
-    window.mojiLoseContext = ["view3d", "qtcanvas"].map((id) =>
+// The page's canvases: the 3D view's own, and Qt's.
+const canvases = ["view3d", "qtcanvas"];
+
+// The canvases named lose their contexts at once, as all of them do when the browser's
+// GPU process restarts.
+async function loseGraphics(game, ids = canvases) {
+  await game.evaluate((ids) => {
+    window.mojiLoseContext = ids.map((id) =>
       document.getElementById(id).getContext("webgl2").getExtension("WEBGL_lose_context"),
     );
     for (const extension of window.mojiLoseContext) extension.loseContext();
-  });
-  // Until the page has heard of both losses.
-  await game.page.waitForFunction(() =>
-    ["view3d", "qtcanvas"].every((id) => document.getElementById(id).getContext("webgl2").isContextLost()),
+  }, ids);
+  await game.page.waitForFunction(
+    (ids) => ids.every((id) => document.getElementById(id).getContext("webgl2").isContextLost()),
+    {},
+    ids,
   );
 }
 
-// The browser gives them back; resolves once both canvases hold live contexts again.
+// The browser gives them back; resolves once every canvas holds a live context again.
 async function giveGraphicsBack(game) {
   await game.evaluate(() => {
     for (const extension of window.mojiLoseContext) extension.restoreContext();
   });
   await game.page
-    .waitForFunction(() =>
-      ["view3d", "qtcanvas"].every((id) => !document.getElementById(id).getContext("webgl2").isContextLost()),
+    .waitForFunction(
+      (ids) => ids.every((id) => !document.getElementById(id).getContext("webgl2").isContextLost()),
+      {},
+      canvases,
     )
-    .catch(() => assert.fail("the browser gives both contexts back, as it does only where their loss was cancelled"));
+    .catch(() => assert.fail("the browser gives the contexts back, as it does only where their loss was cancelled"));
 }
 
 const card = (game) => ({ x: game.width - 161, y: 417, width: 153, height: game.height - 417 - 8 });
@@ -193,6 +200,24 @@ describe("the graphics taken away and given back", () => {
       const againOdd = oddCell(again, view, 4);
       await game.click(againOdd.x, againOdd.y);
       await waitFor(game, (p) => p.count(againOdd.rect, isRed) > 400);
+    });
+  });
+
+  it("bring back the 3D view's grid where its own canvas alone lost its context", async () => {
+    await withGame(async (game) => {
+      const view = viewArea(game);
+      const shown = await start(game);
+      await sleep(1000);
+      const before = await screenshot(game);
+      assert.ok(shown.count(view, isCharacter) > 500);
+      await loseGraphics(game, ["view3d"]);
+      await sleep(1000);
+      await giveGraphicsBack(game);
+      const back = await waitFor(game, (p) => p.region(view) === before.region(view));
+      await keep("contextloss-view-back", back);
+      const odd = oddCell(back, view, 4);
+      await game.click(odd.x, odd.y);
+      await waitFor(game, (p) => p.count(odd.rect, isRed) > 400);
     });
   });
 
