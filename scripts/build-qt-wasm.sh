@@ -23,8 +23,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 self=$root/scripts/$(basename "$0")
 # The changes to Qt, each one's purpose at its top: its CMake helpers find Debian's emcc
 # and Emscripten.cmake without an emsdk; its browser plugin bundles no fonts (the game
-# brings its own); the resources nothing the game shows reads are not built in; and
-# Qt's own build mended where the features below are off.
+# brings its own); the resources nothing the game shows reads are not built in; its
+# compositor takes its canvas's WebGL context back once the browser took it away, and
+# a GL context let go leaves the canvas's event handlers on it; and Qt's own build
+# mended where the features below are off.
 PATCHES=$root/packaging/web
 # The one place that names Qt's source: Debian's qt6-base source package at this exact
 # version. packaging/web/Web.cmake reads this line, so the site names the same source and

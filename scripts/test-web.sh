@@ -21,5 +21,5 @@ cd "$root/tests/web"
 MOJI_WEB_SITE=$dir/site MOJI_WEB_FONT=$dir/resources/fonts/NotoSansCJKjp-Regular-subset.otf \
   MOJI_WEB_ENGINES=firefox,webkit \
   xvfb-run -a -s "-screen 0 2560x1600x24" node --test --test-concurrency=1 --test-timeout=600000 \
-    ./game.test.mjs ./shapes.test.mjs ./card.test.mjs ./site.test.mjs ./failures.test.mjs ./iframe.test.mjs \
-    ./hosts.test.mjs ./audit.test.mjs ./engines.test.mjs
+    ./game.test.mjs ./contextloss.test.mjs ./shapes.test.mjs ./card.test.mjs ./site.test.mjs ./failures.test.mjs \
+    ./iframe.test.mjs ./hosts.test.mjs ./audit.test.mjs ./engines.test.mjs

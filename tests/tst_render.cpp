@@ -68,11 +68,17 @@ long Differing(const QImage& a, const QImage& b) {
 }
 
 // A driver that refuses to make the context current while told to, as a lost or reset
-// graphics device does.
+// graphics device does, and that can give the context back as a browser gives a page's
+// WebGL context back: with nothing left of what was made in it.
 class TFailingRenderer : public TOffscreenRenderer {
 public:
     bool failing = false;
     int tries = 0;  // while failing
+
+    void GiveBack() {
+        failing = false;
+        ContextRestored();
+    }
 
 protected:
     bool MakeContextCurrent(QOpenGLContext& context, QOffscreenSurface& surface) override {
@@ -110,6 +116,19 @@ class TestRender : public QObject {
         character->SetMaterialBackSource(grey);
         character->SetMaterialShaftSource(grey);
         return character;
+    }
+
+    // The viewport anew, drawn by a renderer whose driver fails when told to; null where
+    // its window never showed.
+    TFailingRenderer* ShowWithFailingRenderer() {
+        auto owned = std::make_unique<TFailingRenderer>();
+        TFailingRenderer* renderer = owned.get();
+        viewport = MakeViewport(QSize(Side, Side), std::move(owned));
+        viewport->show();
+        if (!QTest::qWaitForWindowExposed(viewport.get())) return nullptr;
+        grey = new TLightMaterialSource(viewport.get());
+        SetColors(grey, QColor(0xAA, 0xAA, 0xAA));
+        return renderer;
     }
 
     QImage Frame() { return viewport->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
@@ -482,13 +501,8 @@ private slots:
     // driver works the whole picture comes back. The meshes uploaded before are let go
     // with the context, without a word from Qt about freeing them.
     void aFailedRenderIsNoFrame() {
-        auto owned = std::make_unique<TFailingRenderer>();
-        TFailingRenderer* renderer = owned.get();
-        viewport = MakeViewport(QSize(Side, Side), std::move(owned));
-        viewport->show();
-        QVERIFY(QTest::qWaitForWindowExposed(viewport.get()));
-        grey = new TLightMaterialSource(viewport.get());
-        SetColors(grey, QColor(0xAA, 0xAA, 0xAA));
+        TFailingRenderer* renderer = ShowWithFailingRenderer();
+        QVERIFY(renderer != nullptr);
         int announced = 0;
         connect(viewport.get(), &TViewport3D::frameDrawn, this, [&] { ++announced; });
         TText3D* text = AddText(QStringLiteral("積"), {}, 4);
@@ -524,6 +538,51 @@ private slots:
         QCoreApplication::processEvents();
         const QImage shown = Shown();
         QVERIFY(InkCentre(shown) != QPointF(-1, -1));
+        QCOMPARE(Differing(shown, Frame()), 0L);
+    }
+
+    // A context taken away and given back keeps nothing: the view draws its frame again
+    // whole by itself, with its shaders and meshes made anew, whether the scene moved
+    // while the context was gone (its frames failed) or stood still (nothing asked).
+    void aContextGivenBackDrawsTheFrameAgain_data() {
+        QTest::addColumn<bool>("movedMeanwhile");
+        QTest::newRow("still") << false;
+        QTest::newRow("moved while lost") << true;
+    }
+
+    void aContextGivenBackDrawsTheFrameAgain() {
+        QFETCH(bool, movedMeanwhile);
+        TFailingRenderer* renderer = ShowWithFailingRenderer();
+        QVERIFY(renderer != nullptr);
+        TText3D* text = AddText(QStringLiteral("積"), {}, 4);
+        text->RotationAngle.SetZ(30);
+        QTRY_VERIFY(viewport->UploadedMeshCount() == 1 && viewport->FramesDrawn() > 0 &&
+                    !viewport->FramePending());
+        QCoreApplication::processEvents();
+        const QImage before = Shown();
+        QVERIFY(InkCentre(before) != QPointF(-1, -1));
+
+        renderer->failing = true;
+        if (movedMeanwhile) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+                "^The 3D view cannot be drawn: its OpenGL context could not be made current"));
+            const int tries = renderer->tries;
+            text->RotationAngle.SetZ(60);
+            QTRY_VERIFY(renderer->tries > tries);
+            text->RotationAngle.SetZ(30);
+            QTRY_VERIFY(!viewport->FramePending());
+        }
+        const long drawn = viewport->FramesDrawn();
+        QTest::failOnWarning(QRegularExpression("."));
+        renderer->GiveBack();
+        // Let go at once, without a call into the context given back.
+        QCOMPARE(viewport->UploadedMeshCount(), 0);
+        QTRY_VERIFY(viewport->FramesDrawn() > drawn);
+        QCOMPARE(viewport->FramesDrawn(), drawn + 1);
+        QCOMPARE(viewport->UploadedMeshCount(), 1);
+        QCoreApplication::processEvents();
+        const QImage shown = Shown();
+        QCOMPARE(Differing(shown, before), 0L);
         QCOMPARE(Differing(shown, Frame()), 0L);
     }
 

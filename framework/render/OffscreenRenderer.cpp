@@ -46,11 +46,25 @@ void TOffscreenRenderer::Discard() {
         context_->doneCurrent();
     }
     // Where it cannot be made current, the context goes first and takes the names with
-    // it; the objects that held them then find nothing left to free.
+    // it.
+    Forget();
+}
+
+void TOffscreenRenderer::Forget() {
+    // The objects that held the context's names then find nothing left to free.
     context_.reset();
     scene_.Release();
     ReleaseFramebuffer();
     surface_.reset();
+}
+
+void TOffscreenRenderer::ContextRestored() {
+    // The context goes first: freeing each object in the context given back would only
+    // name objects it never held. (Qt's vertex arrays still free theirs as it goes, which
+    // a browser answers with a warning and nothing else.)
+    Forget();
+    failureLogged_ = false;
+    if (frameLost_) frameLost_();
 }
 
 bool TOffscreenRenderer::EnsureFramebuffer(QSize pixelSize) {

@@ -54,6 +54,10 @@ public:
 
     int UploadedMeshCount() const { return scene_.UploadedMeshCount(); }
 
+    // Has `lost` called where the frame last shown is gone and a whole one must be drawn
+    // anew, though nothing in the scene changed to ask for it: the view's Invalidate.
+    void SetOnFrameLost(std::function<void()> lost) { frameLost_ = std::move(lost); }
+
 protected:
     // Makes `context` current on `surface`: the one call a lost or broken driver fails
     // first, and where a test stands in such a driver.
@@ -65,6 +69,12 @@ protected:
     // Lets the context go with every GL object: freed with the context current where it
     // can be made so, and otherwise taken with the context when it is destroyed.
     void Discard();
+    // The driver took the context away and has given it back (a browser gives a page's
+    // WebGL context back after its GPU process restarted, say): everything made in it
+    // went with it, and the frame shown too. It is all let go with the context that made
+    // it, made anew by the next frame, and that frame is asked for whole at once, since a
+    // still scene would never ask for one.
+    void ContextRestored();
     // A frame that could not be drawn: `target` becomes `size` pixels of `background`,
     // the context goes, and the failure is logged unless it was already.
     bool Fail(QImage& target, QSize size, const QColor& background, const QString& what);
@@ -77,6 +87,8 @@ private:
     // Lets the framebuffer and its depth buffer go: the depth buffer's GL name is freed
     // where the context is current, and otherwise goes with the context.
     void ReleaseFramebuffer();
+    // Lets the context go first, which takes its GL names with it, then what held them.
+    void Forget();
 
     std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<QOffscreenSurface> surface_;
@@ -84,4 +96,5 @@ private:
     unsigned depthBuffer_ = 0;  // the framebuffer's depth renderbuffer
     TSceneRenderer scene_;
     bool failureLogged_ = false;
+    std::function<void()> frameLost_;
 };

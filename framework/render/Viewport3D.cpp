@@ -14,6 +14,8 @@ TViewport3D::TViewport3D(QWidget* parent) : TViewport3D(parent, nullptr) {}
 TViewport3D::TViewport3D(QWidget* parent, std::unique_ptr<TOffscreenRenderer> renderer)
     : QWidget(parent), renderer_(renderer ? std::move(renderer) : Port::MakeViewRenderer(this)) {
     ReceiveSceneChanges();
+    // A frame the renderer lost with its context (a browser took it away) is drawn anew.
+    renderer_->SetOnFrameLost([this] { Invalidate(); });
     // Every pixel is painted from the frame: nothing beneath needs drawing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -199,6 +199,11 @@
       "crashed",
       ["The game stopped because of an error" + (detail ? ": " + detail : "") + ".", "Reload the page to play again."],
     ],
+    // The browser took the page's WebGL contexts away and has not given them back.
+    graphicsLost: () => [
+      "lost",
+      ["The browser took away the graphics the game draws with and has not given them back.", "Reload the page to play again."],
+    ],
     unknown: ({ detail }) => ["failed", ["The game could not be loaded: " + detail + ".", "Reload the page."]],
   };
 
@@ -522,6 +527,34 @@
     return canvas;
   }
 
+  // The browser may take the game's WebGL contexts away (its GPU process restarts, a
+  // phone puts the page in the background, too many pages hold contexts). The program
+  // asks for them back and draws again once they are; where one is not back a few
+  // seconds after the page last showed, the page says so rather than stand black.
+  function watchGraphics(game) {
+    const lost = new Set();
+    let timer = 0;
+    const wait = () => {
+      clearTimeout(timer);
+      timer = lost.size > 0 && !document.hidden ? setTimeout(gone, 5000) : 0;
+    };
+    const gone = () => showCause("graphicsLost", {}, "Reload");
+    for (const [type, update] of [
+      ["webglcontextlost", (canvas) => lost.add(canvas)],
+      ["webglcontextrestored", (canvas) => lost.delete(canvas)],
+    ]) {
+      game.addEventListener(
+        type,
+        (event) => {
+          update(event.target);
+          wait();
+        },
+        true,
+      );
+    }
+    document.addEventListener("visibilitychange", wait);
+  }
+
   // The program cancels the touches on its canvas (Qt's plugin and the program's bridge
   // both do, through Emscripten, for every touch they take), so the browser neither
   // scrolls nor makes mouse events of them. But some touch events cannot be cancelled:
@@ -618,6 +651,7 @@
       return;
     }
     const canvas = makeCanvas();
+    watchGraphics(document.getElementById("game"));
     setState("running");
     try {
       await window.createQtAppInstance({

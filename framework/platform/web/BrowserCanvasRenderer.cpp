@@ -18,6 +18,15 @@ namespace {
 std::string Number(qreal value) { return QString::number(value, 'f', 9).toStdString(); }
 std::string Pixels(qreal value) { return Number(value) + "px"; }
 
+std::string Selector(const emscripten::val& canvas) { return "#" + canvas["id"].as<std::string>(); }
+
+// Whether the WebGL context a canvas holds is lost (getContext gives the one it has).
+bool ContextIsLost(const emscripten::val& canvas) {
+    if (canvas.isUndefined()) return false;
+    const emscripten::val context = canvas.call<emscripten::val>("getContext", std::string("webgl2"));
+    return !context.isNull() && context.call<bool>("isContextLost");
+}
+
 // A CSS clip-path that keeps a canvas of `size` device pixels but for `holes`
 // (disjoint rectangles within the canvas, in its device pixels, as a QRegion's are),
 // whole where there are none. The path is in CSS pixels, `ratio` device pixels each.
@@ -76,6 +85,12 @@ TBrowserCanvasRenderer::~TBrowserCanvasRenderer() {
     if (animationFrame_ != 0) emscripten_cancel_animation_frame(animationFrame_);
     if (clipFrame_ != 0) emscripten_cancel_animation_frame(clipFrame_);
     Hide();
+    for (const emscripten::val& canvas : {canvas_, qtCanvas_}) {
+        if (canvas.isUndefined()) continue;
+        const std::string selector = Selector(canvas);
+        emscripten_set_webglcontextlost_callback(selector.c_str(), nullptr, EM_FALSE, nullptr);
+        emscripten_set_webglcontextrestored_callback(selector.c_str(), nullptr, EM_FALSE, nullptr);
+    }
     // The base class frees the GL objects with the canvas's context current.
     Discard();
     if (canvasContext_ != 0) emscripten_webgl_destroy_context(canvasContext_);
@@ -101,7 +116,7 @@ bool TBrowserCanvasRenderer::Attach() {
     // than copy it.
     attributes.preserveDrawingBuffer = false;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
-    const std::string selector = "#" + canvas_["id"].as<std::string>();
+    const std::string selector = Selector(canvas_);
     canvasContext_ = emscripten_webgl_create_context(selector.c_str(), &attributes);
     if (canvasContext_ <= 0) {
         canvasContext_ = 0;
@@ -111,7 +126,28 @@ bool TBrowserCanvasRenderer::Attach() {
         return false;
     }
     coverWatcher_ = std::make_unique<CoverWatcher>(this);
+    // The loss of the canvas's context is cancelled, so that the browser gives it back;
+    // Qt's plugin cancels that of its own canvas, where the context Qt sees as current
+    // lives, and the renderer too waits for that one to come back.
+    emscripten_set_webglcontextlost_callback(selector.c_str(), this, EM_FALSE, &ContextLost);
+    emscripten_set_webglcontextrestored_callback(selector.c_str(), this, EM_FALSE, &ContextBack);
+    qtCanvas_ = BrowserPage::QtCanvas();
+    if (!qtCanvas_.isUndefined()) {
+        emscripten_set_webglcontextrestored_callback(Selector(qtCanvas_).c_str(), this, EM_FALSE,
+                                                     &ContextBack);
+    }
     return true;
+}
+
+EM_BOOL TBrowserCanvasRenderer::ContextLost(int, const void*, void*) {
+    // Nothing to do until it is back: every frame fails meanwhile.
+    return EM_TRUE;
+}
+
+EM_BOOL TBrowserCanvasRenderer::ContextBack(int, const void*, void* renderer) {
+    auto* self = static_cast<TBrowserCanvasRenderer*>(renderer);
+    if (!ContextIsLost(self->canvas_) && !ContextIsLost(self->qtCanvas_)) self->ContextRestored();
+    return EM_TRUE;
 }
 
 bool TBrowserCanvasRenderer::MakeContextCurrent(QOpenGLContext& context,

@@ -37,6 +37,12 @@ class QWidget;
 // offscreen one the desktop draws with) stays current in Qt's eyes, so that Qt's GL
 // wrappers work, while the GL calls go to the page canvas's context.
 //
+// The browser may take either WebGL context away (its GPU process restarts, a phone
+// puts the page in the background, too many pages hold contexts) and gives it back only
+// to a page that cancelled the loss: the renderer cancels that of its own canvas, Qt's
+// plugin that of Qt's canvas. While either is lost, frames fail and the view shows its background; once both
+// are back, everything is made anew and the view draws its frame again whole.
+//
 // A page without such a canvas (not the game's own page) gets the desktop's way:
 // frames read back and painted by the view.
 class TBrowserCanvasRenderer : public TOffscreenRenderer {
@@ -66,10 +72,13 @@ private:
     void QueueClip();
     static int AnimationFrame(double time, void* renderer);
     static int ClipFrame(double time, void* renderer);
+    static EM_BOOL ContextLost(int eventType, const void* reserved, void* renderer);
+    static EM_BOOL ContextBack(int eventType, const void* reserved, void* renderer);
     class CoverWatcher;
 
     QPointer<QWidget> view_;
     emscripten::val canvas_ = emscripten::val::undefined();
+    emscripten::val qtCanvas_ = emscripten::val::undefined();  // where Qt's context is
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE canvasContext_ = 0;
     bool attachTried_ = false;
     QRectF placed_;       // CSS pixels of the page the canvas covers

@@ -28,16 +28,8 @@ bool Is(const emscripten::val& value, const char* type) {
     return value.typeOf().as<std::string>() == type;
 }
 
-// Qt's canvas, as the page handed it to Qt (its qtContainerElements): the page names it,
-// and Qt's plugin itself finds it again by its id.
-emscripten::val QtCanvas() {
-    const emscripten::val elements = emscripten::val::module_property("qtContainerElements");
-    if (!Is(elements, "object") || !Is(elements[0], "object")) return emscripten::val::undefined();
-    return elements[0];
-}
-
 std::string QtCanvasSelector() {
-    const emscripten::val canvas = QtCanvas();
+    const emscripten::val canvas = BrowserPage::QtCanvas();
     return canvas.isUndefined() ? std::string() : "#" + canvas["id"].as<std::string>();
 }
 
@@ -327,6 +319,14 @@ EM_BOOL OnFocus(int eventType, const EmscriptenFocusEvent*, void* bridge) {
 }
 }  // namespace
 
+// As the page handed it to Qt (its qtContainerElements): the page names it, and Qt's
+// plugin itself finds it again by its id.
+emscripten::val BrowserPage::QtCanvas() {
+    const emscripten::val elements = emscripten::val::module_property("qtContainerElements");
+    if (!Is(elements, "object") || !Is(elements[0], "object")) return emscripten::val::undefined();
+    return elements[0];
+}
+
 emscripten::val BrowserPage::ViewCanvas() {
     const emscripten::val page = Page();
     if (!Is(page, "object") || !Is(page["viewCanvas"], "function"))
@@ -366,7 +366,7 @@ void BrowserPage::Join(QWidget* window) {
         made->setParent(qApp);
         return made;
     }();
-    const emscripten::val canvas = QtCanvas();
+    const emscripten::val canvas = BrowserPage::QtCanvas();
     const std::string selector = QtCanvasSelector();
     if (selector.empty()) {
         // Nothing to listen to: the window takes whatever keys Qt's plugin delivers.

@@ -18,6 +18,8 @@ namespace BrowserPage {
 // The page's canvas for the 3D view, made on first asking; undefined where the page
 // lends none.
 emscripten::val ViewCanvas();
+// Qt's canvas, as the page handed it to Qt; undefined where the page names none.
+emscripten::val QtCanvas();
 // Whether the device's main pointer is coarse, a finger: the browser's (pointer: coarse).
 bool PointerIsCoarse();
 // Whether the page made a WebGL 2 context before it started the program.
