@@ -582,7 +582,11 @@ private slots:
         QCOMPARE(viewport->UploadedMeshCount(), 1);
         QCoreApplication::processEvents();
         const QImage shown = Shown();
-        QCOMPARE(Differing(shown, before), 0L);
+        // The same picture, but for the odd edge pixel: a context made anew need not
+        // rasterize to the last bit as the one before did (Mesa's renderer for Windows
+        // rounded one pixel otherwise), where a frame not drawn again, or drawn without
+        // what was made anew, differs over thousands.
+        QVERIFY2(Differing(shown, before) < Side, qPrintable(QString::number(Differing(shown, before))));
         QCOMPARE(Differing(shown, Frame()), 0L);
     }
 
