@@ -23,6 +23,10 @@
   let ended = false;
   // Inside another page's frame, as in a game portal, rather than a tab's own page.
   const framed = window.self !== window.top;
+  // Where a page's origin is opaque (a frame sandboxed with `allow-scripts` alone), its
+  // storage and its service worker are refused, asking for them throws, and every fetch
+  // is cross-origin.
+  const opaqueOrigin = window.origin === "null";
 
   // Whether the page may give its own element the focus without the player asking: as
   // a page of its own where nothing else has the focus, or where the focus is in this
@@ -233,7 +237,7 @@
       return { cause: "policy", directive: "script-src", blocked: /WebAssembly/i.test(text) ? "wasm-eval" : "eval" };
     }
     if (known?.cause === "network") {
-      if (self.origin === "null") return { cause: "sandbox" };
+      if (opaqueOrigin) return { cause: "sandbox" };
       if (!navigator.onLine) return { cause: "offline", keeping: await offlineKeeping() };
       return { cause: "connection", file: known.file };
     }
@@ -474,9 +478,6 @@
     },
   };
 
-  // Where a page's origin is opaque, its storage and its service worker are refused,
-  // and asking for them throws.
-  const opaqueOrigin = window.origin === "null";
   const programInPage = program.inline !== undefined;
   // Where the program's parts come from, by name, and how each is brought (null: fetched).
   const programSource = programInPage
